@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QApplication>
+
+/// The application object. Its notify() is the one place where errors raised by handlers
+/// are caught: each is shown in an error box, the handler stops, and the loop goes on.
+class ParlevoApplication : public QApplication {
+    Q_OBJECT
+public:
+    ParlevoApplication(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    /// Shows an error the way the loop's handler does; for code that runs outside an event.
+    static void HandleException(const std::exception& error);
+};

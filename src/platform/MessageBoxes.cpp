@@ -1,0 +1,44 @@
+#include "platform/MessageBoxes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+MessageBoxHook& hook() {
+    static MessageBoxHook instance;
+    return instance;
+}
+
+QString applicationTitle() {
+    const QString name = QGuiApplication::applicationDisplayName();
+    return name.isEmpty() ? QCoreApplication::applicationName() : name;
+}
+
+void show(MessageKind kind, const QString& text) {
+    const QString caption = applicationTitle();
+    if (hook()) {
+        hook()(kind, caption, text);
+        return;
+    }
+    QMessageBox box(kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::Information, caption,
+                    text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+}  // namespace
+
+QString errorTextForDisplay(const QString& message) {
+    if (!message.isEmpty() && message.back().unicode() > u'.') return message + u'.';
+    return message;
+}
+
+void showErrorMessage(const QString& message) {
+    show(MessageKind::Error, errorTextForDisplay(message));
+}
+
+void showInformationMessage(const QString& text) {
+    show(MessageKind::Information, text);
+}
+
+void setMessageBoxHook(MessageBoxHook newHook) {
+    hook() = std::move(newHook);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Every message box of the program: captioned with the application title, OK button only.
+
+enum class MessageKind { Error, Information };
+
+/// The error text as shown: "." is appended when the last character's code is above that of ".".
+QString errorTextForDisplay(const QString& message);
+
+/// Shows an error box (error icon) with errorTextForDisplay(message).
+void showErrorMessage(const QString& message);
+/// Shows an information box with the text as it is.
+void showInformationMessage(const QString& text);
+
+/// Tests put a recorder here instead of the modal box; empty means show the real box.
+using MessageBoxHook = std::function<void(MessageKind kind, const QString& caption, const QString& text)>;
+void setMessageBoxHook(MessageBoxHook hook);

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QMap>
+#include <QStringList>
+#include <memory>
+#include <mutex>
+
+#include "speech/ClassRegistry.h"
+#include "speech/SpeechInterfaces.h"
+
+/// A voice object that records the calls made on it, for tests of the code that drives
+/// the voice. Every object gets a number; entries read "<number>:<call>".
+class FakeVoice final : public ISpeechVoice, public IConnectionPointContainer, public IConnectionPoint {
+public:
+    struct Log {
+        std::mutex mutex;
+        QStringList calls;
+        int objectsCreated = 0;
+        int objectsAlive = 0;
+        QString failSpeakWith;  // when set, Speak fails with this text
+
+        void add(const QString& entry) {
+            std::lock_guard lock(mutex);
+            calls << entry;
+        }
+        QStringList take() {
+            std::lock_guard lock(mutex);
+            return std::exchange(calls, {});
+        }
+    };
+
+    FakeVoice(std::shared_ptr<Log> log, int number) : log(std::move(log)), number(number) {
+        ++this->log->objectsAlive;
+    }
+    ~FakeVoice() override {
+        --log->objectsAlive;
+        record(QStringLiteral("Released"));
+    }
+
+    CallStatus Speak(const QString& text, int32_t flags, int32_t* streamNumber) override {
+        if (!log->failSpeakWith.isEmpty()) return CallStatus::failure(log->failSpeakWith);
+        record(QStringLiteral("Speak(%1,%2)").arg(text).arg(flags));
+        *streamNumber = 1;
+        return {};
+    }
+    CallStatus Pause() override { return record(QStringLiteral("Pause")); }
+    CallStatus Resume() override { return record(QStringLiteral("Resume")); }
+    CallStatus get_Rate(int32_t* value) override {
+        *value = rate;
+        return {};
+    }
+    CallStatus set_Rate(int32_t value) override {
+        rate = value;
+        return record(QStringLiteral("Rate=%1").arg(value));
+    }
+    CallStatus get_Volume(int32_t* value) override {
+        *value = volume;
+        return {};
+    }
+    CallStatus set_Volume(int32_t value) override {
+        volume = value;
+        return record(QStringLiteral("Volume=%1").arg(value));
+    }
+    CallStatus get_Status(SpeechVoiceStatus* status) override {
+        *status = {};
+        return {};
+    }
+    CallStatus WaitUntilDone(int32_t, bool* done) override {
+        *done = true;
+        return {};
+    }
+
+    Ref<IConnectionPoint> FindConnectionPoint(const QUuid& iid) override {
+        if (iid != DIID_ISpeechVoiceEvents) return {};
+        return std::dynamic_pointer_cast<IConnectionPoint>(self.lock());
+    }
+    uint32_t Advise(const Ref<IDispatchSink>& sink) override {
+        sinks.insert(++lastCookie, sink);
+        record(QStringLiteral("Advise"));
+        return lastCookie;
+    }
+    void Unadvise(uint32_t cookie) override {
+        sinks.remove(cookie);
+        record(QStringLiteral("Unadvise"));
+    }
+
+    /// Sends an event to every subscriber, as the real object does from its own thread.
+    void fire(int32_t dispId, const QVariantList& args) {
+        for (const auto& sink : sinks) sink->Invoke(dispId, args);
+    }
+    int subscriberCount() const { return sinks.size(); }
+
+    /// Registers a factory of FakeVoice objects under the voice class id; returns their log.
+    static std::shared_ptr<Log> install() {
+        auto log = std::make_shared<Log>();
+        ClassRegistry::instance().registerClass(CLASS_SpVoice, [log]() -> Ref<IInterface> {
+            auto voice = std::make_shared<FakeVoice>(log, ++log->objectsCreated);
+            voice->self = voice;
+            return std::static_pointer_cast<ISpeechVoice>(voice);
+        });
+        return log;
+    }
+
+private:
+    CallStatus record(const QString& call) {
+        log->add(QStringLiteral("%1:%2").arg(number).arg(call));
+        return {};
+    }
+
+    std::shared_ptr<Log> log;
+    const int number;
+    std::weak_ptr<FakeVoice> self;
+    QMap<uint32_t, Ref<IDispatchSink>> sinks;
+    uint32_t lastCookie = 0;
+    int32_t rate = 0;
+    int32_t volume = 100;
+};
