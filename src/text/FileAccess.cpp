@@ -1,0 +1,135 @@
+#include "text/FileAccess.h"
+
+#include <sys/resource.h>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <cerrno>
+#include <limits>
+#include <new>
+#include <system_error>
+
+namespace {
+
+// Memory the process may still take: what the kernel reports as available plus free swap,
+// and no more than the address-space limit. Unknown counts as unlimited.
+qint64 availableMemory() {
+    qint64 available = std::numeric_limits<qint64>::max();
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (meminfo.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qint64 memAvailable = -1;
+        qint64 swapFree = 0;
+        for (const QByteArray& line : meminfo.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() < 2) continue;
+            if (fields[0] == "MemAvailable:") memAvailable = fields[1].toLongLong() * 1024;
+            if (fields[0] == "SwapFree:") swapFree = fields[1].toLongLong() * 1024;
+        }
+        if (memAvailable >= 0) available = memAvailable + swapFree;
+    }
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        available = std::min<qint64>(available, qint64(limit.rlim_cur));
+    return available;
+}
+
+QString tooLargeReason(qint64 fileSize, int memoryPerByte, qint64 available) {
+    const QLocale locale;
+    return QStringLiteral(
+               "The file is too large for the free memory: it holds %1, opening it takes about "
+               "%2, and %3 are free")
+        .arg(locale.formattedDataSize(fileSize), locale.formattedDataSize(fileSize * memoryPerByte),
+             locale.formattedDataSize(available));
+}
+
+QString notEnoughMemoryReason() {
+    return QStringLiteral("There is not enough memory to hold the file");
+}
+
+}  // namespace
+
+namespace FileAccess {
+
+QString reasonFor(int errorNumber) {
+    return QString::fromStdString(std::generic_category().message(errorNumber));
+}
+
+QString readAll(const QString& path, QByteArray& bytes, int memoryPerByte) {
+    bytes.clear();
+    if (QFileInfo(path).isDir()) return reasonFor(EISDIR);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return file.errorString();
+
+    const qint64 available = availableMemory();
+    const qint64 limit = available / memoryPerByte;
+    const qint64 size = file.isSequential() ? 0 : file.size();
+    if (size > limit) return tooLargeReason(size, memoryPerByte, available);
+
+    try {
+        // One allocation for the size the file has now, then small reads for whatever it
+        // grew by or, for a pipe, all there is.
+        bytes.resize(size);
+        qint64 got = 0;
+        while (got < size) {
+            const qint64 n = file.read(bytes.data() + got, size - got);
+            if (n < 0) return file.errorString();
+            if (n == 0) break;
+            got += n;
+        }
+        bytes.resize(got);
+        char buffer[64 * 1024];
+        for (;;) {
+            const qint64 n = file.read(buffer, sizeof buffer);
+            if (n < 0) return file.errorString();
+            if (n == 0) break;
+            if (bytes.size() + n > limit) {
+                const qint64 seen = bytes.size() + n;
+                bytes.clear();
+                return tooLargeReason(seen, memoryPerByte, available);
+            }
+            bytes.append(buffer, n);
+        }
+    } catch (const std::bad_alloc&) {
+        bytes = QByteArray();
+        return notEnoughMemoryReason();
+    }
+    return {};
+}
+
+QString writeTarget(const QString& path) {
+    QFileInfo info(path);
+    if (!info.isSymLink()) return info.absoluteFilePath();
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty()) return canonical;
+    // A dangling link: writing creates its target.
+    QString target = info.absoluteFilePath();
+    for (int depth = 0; depth < 40 && QFileInfo(target).isSymLink(); ++depth)
+        target = QFileInfo(target).symLinkTarget();
+    return target;
+}
+
+QString replaceAtomically(const QString& path, QByteArrayView bytes) {
+    const QString target = writeTarget(path);
+    const QFileInfo info(target);
+    if (info.isDir()) return reasonFor(EISDIR);
+    if (info.exists()) {
+        // Renaming over a file needs only the folder's permission; ask the file itself first,
+        // so a read-only or immutable file is refused as writing into it would be.
+        QFile probe(target);
+        if (!probe.open(QIODevice::Append | QIODevice::ExistingOnly)) return probe.errorString();
+    }
+
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    if (info.exists()) file.setPermissions(info.permissions());
+    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit()) return file.errorString();
+    return {};
+}
+
+}  // namespace FileAccess

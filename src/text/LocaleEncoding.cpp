@@ -1,0 +1,86 @@
+#include "text/LocaleEncoding.h"
+
+#include "text/LineBreaks.h"
+
+#include <langinfo.h>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+
+bool isUtf8Name(const QByteArray& name) {
+    const QByteArray n = name.toLower().replace("-", "").replace("_", "");
+    // ANSI_X3.4-1968 is glibc's name for the C locale's ASCII.
+    return n.isEmpty() || n == "utf8" || n == "ansix3.41968" || n == "ascii" || n == "usascii";
+}
+
+// Stateless: a multi-byte sequence cut off at the end counts as invalid, not as pending.
+QStringDecoder makeDecoder(const QByteArray& name, bool utf8) {
+    constexpr auto flags = QStringConverter::Flag::Stateless;
+    return utf8 ? QStringDecoder(QStringConverter::Utf8, flags)
+                : QStringDecoder(name.constData(), flags);
+}
+
+QStringEncoder makeEncoder(const QByteArray& name, bool utf8) {
+    return utf8 ? QStringEncoder(QStringConverter::Utf8) : QStringEncoder(name.constData());
+}
+
+}  // namespace
+
+LocaleEncoding LocaleEncoding::current() {
+    return LocaleEncoding(QByteArray(nl_langinfo(CODESET)));
+}
+
+LocaleEncoding::LocaleEncoding(QByteArray name) : encodingName(std::move(name)) {
+    utf8 = isUtf8Name(encodingName) || !QStringEncoder(encodingName.constData()).isValid();
+    if (utf8) encodingName = "UTF-8";
+}
+
+std::optional<QString> LocaleEncoding::decode(QByteArrayView bytes) const {
+    QStringDecoder decoder = makeDecoder(encodingName, utf8);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) return std::nullopt;
+    return text;
+}
+
+bool LocaleEncoding::appendEncoded(QByteArray& out, QStringView text, bool crLfLineBreaks) const {
+    QStringEncoder encoder = makeEncoder(encodingName, utf8);
+    const qsizetype start = out.size();
+    if (crLfLineBreaks) {
+        out.resize(start + encoder.requiredSpace(LineBreaks::lengthWithCrLf(text)));
+        out.resize(LineBreaks::appendWithCrLf(encoder, out.data() + start, text) - out.data());
+    } else {
+        out.resize(start + encoder.requiredSpace(text.size()));
+        out.resize(encoder.appendToBuffer(out.data() + start, text) - out.data());
+    }
+    if (!encoder.hasError()) return true;
+
+    // Some character could not be held. The converters put their own marks in its place
+    // (U+FFFD, or SUB for most code pages); the locale's rule is '?'. Redo it line by line, and
+    // character by character only in the lines that need it.
+    out.resize(start);
+    const auto appendLine = [&](QStringView line) {
+        QStringEncoder lineEncoder = makeEncoder(encodingName, utf8);
+        const qsizetype lineStart = out.size();
+        out.resize(lineStart + lineEncoder.requiredSpace(line.size()));
+        out.resize(lineEncoder.appendToBuffer(out.data() + lineStart, line) - out.data());
+        if (!lineEncoder.hasError()) return;
+        out.resize(lineStart);
+        for (qsizetype i = 0; i < line.size();) {
+            const bool pair =
+                line[i].isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate();
+            const QStringView character = line.sliced(i, pair ? 2 : 1);
+            QStringEncoder single = makeEncoder(encodingName, utf8);
+            const QByteArray bytes = single.encode(character);
+            if (single.hasError())
+                out.append('?');
+            else
+                out.append(bytes);
+            i += character.size();
+        }
+    };
+    // LF is the same byte in every encoding a locale may use, so lines can be done one by one.
+    LineBreaks::forEachLine(text, appendLine,
+                            [&] { crLfLineBreaks ? out.append("\r\n", 2) : out.append('\n'); });
+    return false;
+}

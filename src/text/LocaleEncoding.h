@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+/// The narrow encoding of the user's locale (LC_CTYPE), in which phrase files and unmarked text
+/// files are kept. Each call builds its own converter, so one value may be used from any thread.
+class LocaleEncoding {
+public:
+    /// The encoding of the process's locale now. The C/POSIX locale counts as UTF-8: on a desktop
+    /// it means "nothing configured", and plain ASCII would turn every accent into '?'.
+    static LocaleEncoding current();
+    /// A named encoding ("UTF-8", "ISO-8859-5" ...); an unknown name falls back to UTF-8.
+    explicit LocaleEncoding(QByteArray name);
+
+    QByteArray name() const { return encodingName; }
+
+    /// The text of bytes, or nothing when they are not valid in this encoding.
+    std::optional<QString> decode(QByteArrayView bytes) const;
+    /// Appends text to out; a character the encoding cannot hold becomes '?'. With
+    /// crLfLineBreaks, each '\n' is written as CR LF. Returns false when a '?' was put in.
+    bool appendEncoded(QByteArray& out, QStringView text, bool crLfLineBreaks = false) const;
+
+private:
+    QByteArray encodingName;
+    bool utf8 = true;
+};

@@ -1,0 +1,208 @@
+#include "text/PhraseStore.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <numeric>
+#include <vector>
+
+#include "platform/Errors.h"
+#include "text/FileAccess.h"
+#include "text/Windows1252.h"
+
+namespace {
+
+// Reading a phrase file needs its bytes, their text and the list of lines.
+constexpr int kReadMemoryPerByte = 6;
+
+[[noreturn]] void fail(const char* what, const QString& path, const QString& reason) {
+    throw EInOutError(QStringLiteral("%1 \"%2\". %3").arg(QLatin1String(what), path, reason));
+}
+
+// Sorts by precomputed keys; ties (equal but for case) fall back to the code units, so the
+// order never depends on where a phrase stood before.
+template <typename Key, typename Compare>
+void sortByKeys(QStringList& phrases, const std::vector<Key>& keys, Compare compare) {
+    std::vector<qsizetype> order(phrases.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const QString& left = phrases[a];
+        const QString& right = phrases[b];
+        if (left.isEmpty() != right.isEmpty()) return left.isEmpty();
+        const int byKey = compare(keys[a], keys[b]);
+        if (byKey != 0) return byKey < 0;
+        return left < right;
+    });
+    QStringList sorted;
+    sorted.reserve(phrases.size());
+    for (const qsizetype i : order) sorted.append(phrases[i]);
+    phrases = std::move(sorted);
+}
+
+}  // namespace
+
+QString PhraseStore::fileName() {
+    return QStringLiteral("Own Strings.pctalk");
+}
+
+PhraseStore::PhraseStore(QString path) : PhraseStore(std::move(path), LocaleEncoding::current()) {}
+
+PhraseStore::PhraseStore(QString path, LocaleEncoding encoding)
+    : filePath(std::move(path)), encoding(std::move(encoding)) {}
+
+QString PhraseStore::path() const {
+    return filePath;
+}
+
+// Resolved now, so a change of the current folder takes effect at the next access.
+QString PhraseStore::absolutePath() const {
+    return QFileInfo(filePath).absoluteFilePath();
+}
+
+void PhraseStore::ensureExists() const {
+    const QString path = absolutePath();
+    if (QFileInfo::exists(path)) return;
+    // Append never empties a file that appeared meanwhile; through a dangling link it creates
+    // the link's target.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        fail("Cannot create file", path, file.errorString());
+}
+
+QStringList PhraseStore::readLines() const {
+    const QString path = absolutePath();
+    QByteArray bytes;
+    const QString reason = FileAccess::readAll(path, bytes, kReadMemoryPerByte);
+    if (!reason.isEmpty()) fail("Cannot open file", path, reason);
+    try {
+        return decodeLines(bytes);
+    } catch (const std::bad_alloc&) {
+        fail("Cannot open file", path, QStringLiteral("There is not enough memory for its lines"));
+    }
+}
+
+QStringList PhraseStore::decodeLines(const QByteArray& bytes) const {
+    QStringList lines;
+    if (std::optional<QString> text = encoding.decode(bytes)) {
+        // The usual case: the whole file is valid, decode it in one go.
+        text->remove(u'\r');
+        lines = text->split(u'\n');
+    } else {
+        // Some line is not valid in the locale's encoding, most likely written on Windows in
+        // Windows-1252: read that line so, and the others as usual. CR and LF are the same
+        // bytes in every encoding a locale may use, so the split comes first.
+        for (QByteArray line : bytes.split('\n')) {
+            line.replace('\r', QByteArrayView());
+            std::optional<QString> decoded = encoding.decode(line);
+            lines.append(decoded ? *std::move(decoded) : Windows1252::decode(line));
+        }
+    }
+    // The end of the file ends the last line; after a final LF there is no further line.
+    if (!lines.isEmpty() && lines.constLast().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+void PhraseStore::sortPhrases(QStringList& phrases) {
+    QCollator collator;  // the user's locale
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    if (collator.locale().language() == QLocale::C) {
+        // The C locale has no collation rules (and no usable sort keys): compare case-folded.
+        std::vector<QString> keys;
+        keys.reserve(phrases.size());
+        for (const QString& phrase : std::as_const(phrases)) keys.push_back(phrase.toCaseFolded());
+        sortByKeys(phrases, keys, [](const QString& a, const QString& b) { return a.compare(b); });
+        return;
+    }
+    // One sort key per phrase: far cheaper than collating every pair the sort compares.
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(phrases.size());
+    for (const QString& phrase : std::as_const(phrases)) keys.push_back(collator.sortKey(phrase));
+    sortByKeys(phrases, keys,
+               [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b); });
+}
+
+QStringList PhraseStore::refresh() const {
+    QStringList lines = readLines();
+    sortPhrases(lines);
+    return rewrite(lines);
+}
+
+QStringList PhraseStore::rewrite(const QStringList& lines) const {
+    QStringList written = lines;
+    QByteArray bytes;
+    QString text = lines.join(QLatin1String("\r\n"));
+    if (!lines.isEmpty()) text += QLatin1String("\r\n");
+    if (!encoding.appendEncoded(bytes, text)) {
+        // Some phrase holds a character the locale's encoding cannot: encode line by line to
+        // learn which, and report those lines as the file now holds them.
+        bytes.clear();
+        for (QString& line : written) {
+            const qsizetype start = bytes.size();
+            if (!encoding.appendEncoded(bytes, line))
+                line = encoding.decode(QByteArrayView(bytes).sliced(start)).value_or(line);
+            bytes.append("\r\n");
+        }
+    }
+    text = QString();  // the file's text need not outlive the encoding
+
+    const QString path = absolutePath();
+    const QString reason = FileAccess::replaceAtomically(path, bytes);
+    if (!reason.isEmpty()) fail("Cannot write file", path, reason);
+    return written;
+}
+
+QString PhraseStore::asOneLine(QString phrase) {
+    phrase.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    phrase.replace(u'\r', u' ');
+    phrase.replace(u'\n', u' ');
+    return phrase;
+}
+
+void PhraseStore::append(const QString& phrase) const {
+    const QString path = absolutePath();
+    if (QFileInfo(path).isDir()) fail("Cannot append to file", path, FileAccess::reasonFor(EISDIR));
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::ExistingOnly |
+                   QIODevice::Unbuffered))
+        fail("Cannot append to file", path, file.errorString());
+    const qint64 oldSize = file.size();
+
+    QByteArray bytes;
+    // A last line without its line end (a file edited by hand) must not run into the new one.
+    if (oldSize > 0 && file.seek(oldSize - 1) && file.read(1) != "\n") bytes.append("\r\n");
+    encoding.appendEncoded(bytes, asOneLine(phrase));
+    bytes.append("\r\n");
+
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        // Half a phrase must not stay behind: cut the file back to what it held.
+        const QString reason = file.errorString();
+        file.resize(oldSize);
+        fail("Cannot append to file", path, reason);
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        fail("Cannot append to file", path, file.errorString());
+}
+
+PhraseStore::RemoveResult PhraseStore::remove(const QString& phrase) const {
+    RemoveResult result;
+    if (phrase.isEmpty()) return result;
+    QString input = phrase;
+    QStringList kept;
+    for (QString& line : readLines()) {
+        if (line == input) {
+            result.found = true;
+            input.clear();
+        } else {
+            kept.append(std::move(line));
+        }
+    }
+    if (!result.found) return result;
+    sortPhrases(kept);
+    result.written = rewrite(kept);
+    return result;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "text/LocaleEncoding.h"
+
+/// The user's own phrases in "Own Strings.pctalk": one phrase a line, CR LF, the locale's
+/// narrow encoding, kept sorted. Every access resolves the bare name against the process's
+/// current folder at that moment. Every failure throws EInOutError with one clear sentence
+/// naming the path and the system's reason; a failed rewrite leaves the old file whole.
+/// The store keeps no state between calls, so nothing of an interrupted call is left over.
+class PhraseStore {
+public:
+    static QString fileName();  // "Own Strings.pctalk"
+    explicit PhraseStore(QString path = fileName());
+    /// For a locale other than the process's own (tests of other encodings).
+    PhraseStore(QString path, LocaleEncoding encoding);
+    QString path() const;
+
+    /// Creates the file empty when it does not exist (a link is followed to its target).
+    void ensureExists() const;
+    /// The file's lines: LF ends a line, CR is dropped wherever it stands, the end of the file
+    /// ends the last line; duplicates and empty lines are kept. A line that is not valid in the
+    /// locale's encoding is read as Windows-1252, the encoding such files were made in.
+    QStringList readLines() const;
+    /// Sorts as the phrase list shows them: case-insensitive by the user's locale (QCollator),
+    /// empty lines first; phrases equal but for case keep the order of their UTF-16 code units
+    /// (so "Apple" comes before "apple").
+    static void sortPhrases(QStringList& phrases);
+    /// Read, sort, rewrite atomically; returns the lines as written (a character the locale's
+    /// encoding cannot hold already replaced by '?').
+    QStringList refresh() const;
+    /// Appends one phrase (line breaks in it become blanks); the file must already exist.
+    /// A failed append leaves the file as it was.
+    void append(const QString& phrase) const;
+    /// Removes the first line equal (case-sensitive) to phrase, and every empty line after it:
+    /// once a line has matched, the rest are compared with the empty text, as the phrase input
+    /// is emptied by the match. Rewrites the file, sorted and atomically, only when a line
+    /// matched. An empty phrase removes nothing.
+    struct RemoveResult {
+        bool found = false;
+        QStringList written;
+    };
+    RemoveResult remove(const QString& phrase) const;
+
+    /// The phrase as it is stored: each line break (CR LF, CR or LF) becomes one blank.
+    static QString asOneLine(QString phrase);
+
+private:
+    QString absolutePath() const;
+    QStringList decodeLines(const QByteArray& bytes) const;
+    QStringList rewrite(const QStringList& lines) const;
+
+    QString filePath;
+    LocaleEncoding encoding;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include "text/LocaleEncoding.h"
+
+/// The encoding a text document was read in, remembered for saving it back.
+/// Locale is the locale's narrow encoding without a mark; Utf8, Utf16LE and Utf16BE are written
+/// with their byte-order mark; Windows1252 (an unmarked file not valid in the locale's
+/// encoding) without one.
+enum class TextEncoding { Locale, Utf8, Utf16LE, Utf16BE, Windows1252 };
+
+struct TextDocument {
+    QString text;
+    TextEncoding encoding = TextEncoding::Locale;
+};
+
+/// Text documents as files: byte-order marks, encodings and line breaks. Knows nothing of
+/// widgets and keeps no state, so any thread may use it (the window reads large files off the
+/// GUI thread).
+class TextFileCodec {
+public:
+    /// Detects the byte-order mark, decodes the rest, turns every line break (CR LF, LF, CR)
+    /// into '\n'. Without a mark: the locale's encoding, or Windows-1252 when the bytes are not
+    /// valid in it, so no byte is lost. UTF-16 with an odd last byte drops only that byte; a
+    /// lone surrogate is kept as it stands.
+    static TextDocument decode(QByteArrayView bytes);
+    static TextDocument decode(QByteArrayView bytes, const LocaleEncoding& locale);
+    /// Encodes text whose lines are separated by '\n' with CR LF breaks (none added at the
+    /// end), with the mark. A character the encoding cannot hold becomes '?'.
+    static QByteArray encode(QStringView text, TextEncoding encoding);
+    static QByteArray encode(QStringView text, TextEncoding encoding, const LocaleEncoding& locale);
+    /// The mark written before text in this encoding; empty for those without one.
+    static QByteArrayView byteOrderMark(TextEncoding encoding);
+
+    /// Reads a whole file; throws EFOpenError "Cannot open file \"%1\". %2" (path, system
+    /// reason), also when the file is too large for the free memory.
+    static TextDocument readFile(const QString& path);
+    /// Replaces a file atomically (QSaveFile, a link followed to its target, permissions kept);
+    /// throws EFCreateError "Cannot create file \"%1\". %2", the old file left whole.
+    static void writeFile(const QString& path, QStringView text, TextEncoding encoding);
+};
