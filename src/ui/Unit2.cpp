@@ -38,19 +38,19 @@ QSize designSize(int width, int height) {
 
 // A character height in design pixels is a point size at 96 dpi, and point sizes scale with
 // the screen. The family is only asked for: fontconfig substitutes the closest installed face.
-QFont designFont(const QString& family, int designPixels, bool bold = false) {
+QFont fontAtDesignHeight(const QString& family, int designPixels, bool bold = false) {
     QFont font(family);
     font.setPointSizeF(designPixels * 72.0 / 96.0);
     font.setBold(bold);
     return font;
 }
 
-QFont tahoma(int designPixels, bool bold = false) {
-    return designFont(QStringLiteral("Tahoma"), designPixels, bold);
+QFont tahomaFont(int designPixels, bool bold = false) {
+    return fontAtDesignHeight(QStringLiteral("Tahoma"), designPixels, bold);
 }
 
-QFont msSansSerif(int designPixels, bool bold = false) {
-    return designFont(QStringLiteral("MS Sans Serif"), designPixels, bold);
+QFont msSansSerifFont(int designPixels, bool bold = false) {
+    return fontAtDesignHeight(QStringLiteral("MS Sans Serif"), designPixels, bold);
 }
 
 QLabel* makeLabel(const QString& text, const QFont& font, QWidget* parent, const char* name) {
@@ -113,7 +113,7 @@ TLinkLabel::TLinkLabel(const QString& text, QWidget* parent) : QLabel(text, pare
     }();
     Q_UNUSED(factoryInstalled);
 
-    setFont(msSansSerif(11, true));
+    setFont(msSansSerifFont(11, true));
     QPalette linkPalette = palette();
     linkPalette.setColor(QPalette::WindowText, Qt::blue);
     setPalette(linkPalette);
@@ -176,7 +176,9 @@ TForm2::TForm2(QWidget* AOwner)
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("About"));
     setModal(false);
-    setFont(tahoma(11));
+    // Closing the main window ends the program even while this window is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setFont(tahomaFont(11));
 
     Panel2 = new QFrame(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -200,7 +202,7 @@ TForm2::TForm2(QWidget* AOwner)
 
     BitBtn1 = new QPushButton(QIcon(QStringLiteral(":/icons/ok.svg")), QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setFont(tahoma(12));
+    BitBtn1->setFont(tahomaFont(12));
     BitBtn1->setCursor(Qt::PointingHandCursor);
     BitBtn1->setDefault(true);
     BitBtn1->setAutoDefault(true);
@@ -238,8 +240,8 @@ QWidget* TForm2::buildHeader() {
     Image1->setAccessibleName(QStringLiteral("Parlevo Text Reader"));
     headerLayout->addWidget(Image1, 0, Qt::AlignTop);
 
-    const QFont captionFont = tahoma(11);
-    const QFont valueFont = msSansSerif(11, true);
+    const QFont captionFont = tahomaFont(11);
+    const QFont valueFont = msSansSerifFont(11, true);
     Label9 = makeLabel(QStringLiteral("Product Name:"), captionFont, header, "Label9");
     Label10 = makeLabel(QStringLiteral("Version:"), captionFont, header, "Label10");
     Label11 = makeLabel(QStringLiteral("Ownership:"), captionFont, header, "Label11");
@@ -274,7 +276,7 @@ QWidget* TForm2::buildAboutPage() {
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     Memo1 = new QPlainTextEdit(TabSheet1);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setFont(msSansSerif(16));
+    Memo1->setFont(msSansSerifFont(16));
     Memo1->setAccessibleName(QStringLiteral("About Parlevo Text Reader"));
     Memo1->setTabChangesFocus(true);
     Memo1->setPlainText(
@@ -297,13 +299,13 @@ QWidget* TForm2::buildDevelopersPage() {
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->addWidget(Panel3);
 
-    Panel4 = makeLabel(QString(ContactPoints::OwnerName) + QLatin1Char(':'), msSansSerif(11, true),
-                       Panel3, "Panel4");
+    Panel4 = makeLabel(QString(ContactPoints::OwnerName) + QLatin1Char(':'),
+                       msSansSerifFont(11, true), Panel3, "Panel4");
     Panel4->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel4->setAlignment(Qt::AlignCenter);
     Panel4->setFixedHeight(designToScreen(17));
 
-    const QFont captionFont = tahoma(11);
+    const QFont captionFont = tahomaFont(11);
     Label5 = makeLabel(QStringLiteral("Email:"), captionFont, Panel3, "Label5");
     Label23 = new TLinkLabel(ContactPoints::Email, Panel3);
     Label6 = makeLabel(QStringLiteral("Twitter:"), captionFont, Panel3, "Label6");

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "platform/DesktopServices.h"
 #include "ui/Unit2.h"
@@ -32,6 +33,7 @@ private slots:
     void closingHidesAndKeepsState_data();
     void closingHidesAndKeepsState();
     void windowIsModelessWithCloseBoxOnly();
+    void openWindowDoesNotKeepTheProgramRunning();
     void linksOpenTheirTargets_data();
     void linksOpenTheirTargets();
     void openLinkRefusesOtherSchemes_data();
@@ -97,6 +99,19 @@ void TestAboutWindow::windowIsModelessWithCloseBoxOnly() {
     QVERIFY(!(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
     QVERIFY(form.BitBtn1->isDefault());
+}
+
+// Closing the main window ends the run; a visible About window must not hold the loop open.
+void TestAboutWindow::openWindowDoesNotKeepTheProgramRunning() {
+    QWidget mainWindow;
+    mainWindow.show();
+    TForm2 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QTimer::singleShot(0, &mainWindow, &QWidget::close);
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QCoreApplication::exec(), 0);
 }
 
 void TestAboutWindow::linksOpenTheirTargets_data() {
