@@ -1,6 +1,7 @@
 #include "text/FileAccess.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -53,6 +54,21 @@ namespace FileAccess {
 
 QString reasonFor(int errorNumber) {
     return QString::fromStdString(std::generic_category().message(errorNumber));
+}
+
+QString writeAll(int descriptor, QByteArrayView bytes) {
+    const char* data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(descriptor, data, size_t(left));
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return reasonFor(errno);
+        }
+        data += written;
+        left -= written;
+    }
+    return {};
 }
 
 QString readAll(const QString& path, QByteArray& bytes, int memoryPerByte) {
@@ -121,10 +137,11 @@ QString replaceAtomically(const QString& path, QByteArrayView bytes) {
     }
 
     QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return file.errorString();
     if (info.exists()) file.setPermissions(info.permissions());
-    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
-        const QString reason = file.errorString();
+    // Written past Qt, which reports a full disk only as "Unknown error".
+    const QString reason = writeAll(file.handle(), bytes);
+    if (!reason.isEmpty()) {
         file.cancelWriting();
         return reason;
     }

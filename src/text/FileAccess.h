@@ -23,6 +23,9 @@ QString writeTarget(const QString& path);
 /// A file that may not be written (read-only, immutable) is refused, not replaced.
 QString replaceAtomically(const QString& path, QByteArrayView bytes);
 
+/// Writes all of bytes to an open file descriptor; a short write is retried.
+QString writeAll(int descriptor, QByteArrayView bytes);
+
 /// The system's text for an errno value ("Is a directory").
 QString reasonFor(int errorNumber);
 

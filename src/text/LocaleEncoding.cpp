@@ -21,8 +21,15 @@ QStringDecoder makeDecoder(const QByteArray& name, bool utf8) {
                 : QStringDecoder(name.constData(), flags);
 }
 
+// Stateful: Qt's own Latin-1 encoder forgets its errors when stateless. A stateful encoder
+// holds back a high surrogate at the very end instead, silently; see endsHalfCharacter.
 QStringEncoder makeEncoder(const QByteArray& name, bool utf8) {
     return utf8 ? QStringEncoder(QStringConverter::Utf8) : QStringEncoder(name.constData());
+}
+
+// Half a character no narrow encoding can hold, which the encoder does not report.
+bool endsHalfCharacter(QStringView text) {
+    return !text.isEmpty() && text.back().isHighSurrogate();
 }
 
 }  // namespace
@@ -53,7 +60,7 @@ bool LocaleEncoding::appendEncoded(QByteArray& out, QStringView text, bool crLfL
         out.resize(start + encoder.requiredSpace(text.size()));
         out.resize(encoder.appendToBuffer(out.data() + start, text) - out.data());
     }
-    if (!encoder.hasError()) return true;
+    if (!encoder.hasError() && !endsHalfCharacter(text)) return true;
 
     // Some character could not be held. The converters put their own marks in its place
     // (U+FFFD, or SUB for most code pages); the locale's rule is '?'. Redo it line by line, and
@@ -64,15 +71,16 @@ bool LocaleEncoding::appendEncoded(QByteArray& out, QStringView text, bool crLfL
         const qsizetype lineStart = out.size();
         out.resize(lineStart + lineEncoder.requiredSpace(line.size()));
         out.resize(lineEncoder.appendToBuffer(out.data() + lineStart, line) - out.data());
-        if (!lineEncoder.hasError()) return;
+        if (!lineEncoder.hasError() && !endsHalfCharacter(line)) return;
         out.resize(lineStart);
         for (qsizetype i = 0; i < line.size();) {
             const bool pair =
                 line[i].isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate();
             const QStringView character = line.sliced(i, pair ? 2 : 1);
+            const bool halfCharacter = !pair && character.front().isSurrogate();
             QStringEncoder single = makeEncoder(encodingName, utf8);
             const QByteArray bytes = single.encode(character);
-            if (single.hasError())
+            if (halfCharacter || single.hasError() || bytes.isEmpty())
                 out.append('?');
             else
                 out.append(bytes);

@@ -177,15 +177,12 @@ void PhraseStore::append(const QString& phrase) const {
     encoding.appendEncoded(bytes, asOneLine(phrase));
     bytes.append("\r\n");
 
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    const QString reason = FileAccess::writeAll(file.handle(), bytes);
+    if (!reason.isEmpty()) {
         // Half a phrase must not stay behind: cut the file back to what it held.
-        const QString reason = file.errorString();
         file.resize(oldSize);
         fail("Cannot append to file", path, reason);
     }
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        fail("Cannot append to file", path, file.errorString());
 }
 
 PhraseStore::RemoveResult PhraseStore::remove(const QString& phrase) const {

@@ -1,0 +1,357 @@
+// The phrase file "Own Strings.pctalk" on real files: reading, sorting, rewriting, adding and
+// deleting, its encodings, links, and the faults that must leave the file whole.
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "FileFaults.h"
+#include "platform/Errors.h"
+#include "text/PhraseStore.h"
+
+using namespace FileFaults;
+
+class TestPhraseStore : public QObject {
+    Q_OBJECT
+    QString startFolder;
+    std::unique_ptr<QTemporaryDir> folder;
+
+    QString filePath() const { return folder->filePath(PhraseStore::fileName()); }
+
+    // Runs steps on the store: "ensure", "refresh", "+phrase" (add), "-phrase" (delete).
+    // Returns the lines the last refresh or delete reported as written.
+    static QStringList runSteps(const PhraseStore& store, const QStringList& steps, bool& found) {
+        QStringList written;
+        for (const QString& step : steps) {
+            if (step == u"ensure") {
+                store.ensureExists();
+            } else if (step == u"refresh") {
+                written = store.refresh();
+            } else if (step.startsWith(u'+')) {
+                store.append(step.mid(1));
+            } else if (step.startsWith(u'-')) {
+                const PhraseStore::RemoveResult result = store.remove(step.mid(1));
+                found = result.found;
+                written = result.written;
+            }
+        }
+        return written;
+    }
+
+private slots:
+    void init() {
+        startFolder = QDir::currentPath();
+        folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder->isValid());
+        QVERIFY(QDir::setCurrent(folder->path()));
+    }
+    void cleanup() {
+        QDir::setCurrent(startFolder);
+        QLocale::setDefault(QLocale::system());
+        folder.reset();
+    }
+
+    void fileCases_data() {
+        QTest::addColumn<QByteArray>("before");  // null: no file
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QStringList>("written");
+        QTest::addColumn<bool>("found");
+
+        const QByteArray none;
+        QTest::newRow("first run creates an empty file")
+            << none << QStringList{"ensure", "refresh"} << QByteArray("") << QStringList{} << false;
+        QTest::newRow("start-up keeps an existing file")
+            << QByteArray("b\r\na\r\n") << QStringList{"ensure", "refresh"}
+            << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"} << false;
+        QTest::newRow("banana, Apple, cherry")
+            << none << QStringList{"ensure", "refresh", "+banana", "refresh",
+                                   "+Apple", "refresh", "+cherry", "refresh"}
+            << QByteArray("Apple\r\nbanana\r\ncherry\r\n")
+            << QStringList{"Apple", "banana", "cherry"} << false;
+        QTest::newRow("a duplicate is kept next to its twin")
+            << QByteArray("b\r\na\r\n") << QStringList{"+a", "refresh"}
+            << QByteArray("a\r\na\r\nb\r\n") << QStringList{"a", "a", "b"} << false;
+        QTest::newRow("LF-only lines are rewritten with CR LF")
+            << QByteArray("pear\napple\n") << QStringList{"refresh"}
+            << QByteArray("apple\r\npear\r\n") << QStringList{"apple", "pear"} << false;
+        QTest::newRow("stray CR dropped, last line without a break")
+            << QByteArray("zoo\rkeeper\r\nap\rple\r\r\n\rx") << QStringList{"refresh"}
+            << QByteArray("apple\r\nx\r\nzookeeper\r\n") << QStringList{"apple", "x", "zookeeper"}
+            << false;
+        QTest::newRow("empty lines sort first and stay")
+            << QByteArray("b\r\n\r\na\r\n\r\n") << QStringList{"refresh"}
+            << QByteArray("\r\n\r\na\r\nb\r\n") << QStringList{"", "", "a", "b"} << false;
+        QTest::newRow("case-insensitive order")
+            << QByteArray("banana\r\nCherry\r\napple pie\r\nApple\r\n") << QStringList{"refresh"}
+            << QByteArray("Apple\r\napple pie\r\nbanana\r\nCherry\r\n")
+            << QStringList{"Apple", "apple pie", "banana", "Cherry"} << false;
+        QTest::newRow("equal but for case: one fixed order")
+            << QByteArray("apple\r\nAPPLE\r\nApple\r\n") << QStringList{"refresh"}
+            << QByteArray("APPLE\r\nApple\r\napple\r\n") << QStringList{"APPLE", "Apple", "apple"}
+            << false;
+        QTest::newRow("Windows-1252 lines read as such, written as the same text")
+            << QByteArray(
+                   "\xFC"
+                   "ber\r\ncaf\xE9\r\n\x80 5\r\nna\xC3\xAFve\r\n")
+            << QStringList{"refresh"}
+            << QByteArray(
+                   "caf\xC3\xA9\r\nna\xC3\xAFve\r\n\xC3\xBC"
+                   "ber\r\n\xE2\x82\xAC 5\r\n")
+            << QStringList{"café", "naïve", "über", "€ 5"} << false;
+        QTest::newRow("an add after a last line without its break")
+            << QByteArray("zebra") << QStringList{"+ant"} << QByteArray("zebra\r\nant\r\n")
+            << QStringList{} << false;
+        QTest::newRow("line breaks in a phrase become blanks")
+            << QByteArray("") << QStringList{"+two\r\nlines\nand\rmore", "refresh"}
+            << QByteArray("two lines and more\r\n") << QStringList{"two lines and more"} << false;
+
+        // Delete: the first equal line goes; after it every empty line goes too.
+        QTest::newRow("delete: not there") << QByteArray("b\r\na\r\n") << QStringList{"-c"}
+                                           << QByteArray("b\r\na\r\n") << QStringList{} << false;
+        QTest::newRow("delete: case-sensitive")
+            << QByteArray("Apple\r\n") << QStringList{"-apple"} << QByteArray("Apple\r\n")
+            << QStringList{} << false;
+        QTest::newRow("delete: an empty phrase deletes nothing")
+            << QByteArray("\r\na\r\n") << QStringList{"-"} << QByteArray("\r\na\r\n")
+            << QStringList{} << false;
+        QTest::newRow("delete: one of two equal lines")
+            << QByteArray("x\r\nx\r\ny\r\n") << QStringList{"-x"} << QByteArray("x\r\ny\r\n")
+            << QStringList{"x", "y"} << true;
+        QTest::newRow("delete: later empty lines go, earlier ones stay")
+            << QByteArray("\r\nb\r\n\r\na\r\n\r\n") << QStringList{"-b"} << QByteArray("\r\na\r\n")
+            << QStringList{"", "a"} << true;
+        QTest::newRow("delete: the rest is written sorted")
+            << QByteArray("c\nb\na\n") << QStringList{"-b"} << QByteArray("a\r\nc\r\n")
+            << QStringList{"a", "c"} << true;
+        QTest::newRow("delete: the last phrase leaves an empty file")
+            << QByteArray("only\r\n") << QStringList{"-only"} << QByteArray("") << QStringList{}
+            << true;
+    }
+
+    void fileCases() {
+        QFETCH(QByteArray, before);
+        QFETCH(QStringList, steps);
+        QFETCH(QByteArray, after);
+        QFETCH(QStringList, written);
+        QFETCH(bool, found);
+
+        if (!before.isNull()) QVERIFY(writeBytes(filePath(), before));
+        const PhraseStore store;  // the bare name, in the current folder
+        bool wasFound = false;
+        QCOMPARE(runSteps(store, steps, wasFound), written);
+        QCOMPARE(wasFound, found);
+        QCOMPARE(contents(filePath()), after);
+        // What the store reports as written is what the file gives back.
+        if (!written.isEmpty()) QCOMPARE(store.readLines(), written);
+    }
+
+    void sortsByTheUsersLocale_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("sorted");
+        // C compares case-folded code units; the others follow their language's rules (in
+        // Swedish, ö is a letter after z).
+        QTest::newRow("C") << "C"
+                           << QStringList{"", "apple", "eagle", "fig", "Zebra", "éclair", "öl"};
+        QTest::newRow("en_US") << "en_US"
+                               << QStringList{"", "apple", "eagle", "éclair", "fig", "öl", "Zebra"};
+        QTest::newRow("sv_SE") << "sv_SE"
+                               << QStringList{"", "apple", "eagle", "éclair", "fig", "Zebra", "öl"};
+    }
+    void sortsByTheUsersLocale() {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, sorted);
+        QLocale::setDefault(QLocale(locale));
+        QStringList phrases{"Zebra", "öl", "éclair", "fig", "", "eagle", "apple"};
+        PhraseStore::sortPhrases(phrases);
+        QCOMPARE(phrases, sorted);
+    }
+
+    void charactersTheLocaleCannotHoldBecomeQuestionMarks() {
+        const PhraseStore latin1(PhraseStore::fileName(), LocaleEncoding("ISO-8859-1"));
+        latin1.ensureExists();
+        latin1.append(QStringLiteral("café Ж €"));
+        QCOMPARE(contents(filePath()), QByteArray("caf\xE9 ? ?\r\n"));
+        QCOMPARE(latin1.refresh(), QStringList{"café ? ?"});
+
+        // UTF-8 holds every character, but not half of one.
+        const PhraseStore utf8(PhraseStore::fileName(), LocaleEncoding("UTF-8"));
+        QVERIFY(writeBytes(filePath(), ""));
+        utf8.append(QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b 😀"));
+        QCOMPARE(contents(filePath()), QByteArray("a?b \xF0\x9F\x98\x80\r\n"));
+    }
+
+    void resolvesTheNameInTheCurrentFolderAtEachAccess() {
+        const PhraseStore store;
+        QVERIFY(QDir().mkdir("first"));
+        QVERIFY(QDir().mkdir("second"));
+        QVERIFY(writeBytes("second/" + PhraseStore::fileName(), "b\na\n"));
+
+        QVERIFY(QDir::setCurrent(folder->filePath("first")));
+        store.ensureExists();
+        QVERIFY(QFile::exists(folder->filePath("first/" + PhraseStore::fileName())));
+
+        QVERIFY(QDir::setCurrent(folder->filePath("second")));
+        QCOMPARE(store.refresh(), QStringList({"a", "b"}));
+        QCOMPARE(contents(folder->filePath("first/" + PhraseStore::fileName())), QByteArray(""));
+    }
+
+    void aLinkStaysALinkAndPermissionsAreKept() {
+        QVERIFY(QDir().mkdir("real"));
+        const QString target = folder->filePath("real/phrases.txt");
+        QVERIFY(writeBytes(target, "b\na\n"));
+        const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        QVERIFY(QFile::setPermissions(target, permissions));
+        QVERIFY(QFile::link("real/phrases.txt", filePath()));
+
+        const PhraseStore store;
+        store.refresh();
+        store.append("c");
+        QCOMPARE(store.remove("a").found, true);
+
+        QVERIFY(QFileInfo(filePath()).isSymLink());
+        QCOMPARE(contents(target), QByteArray("b\r\nc\r\n"));
+        QCOMPARE(QFileInfo(target).permissions() & kModeBits, permissions);
+        QCOMPARE(entries(folder->filePath("real")), QStringList{"phrases.txt"});
+    }
+
+    void aDanglingLinkGetsItsTargetCreated() {
+        QVERIFY(QDir().mkdir("real"));
+        QVERIFY(QFile::link("real/phrases.txt", filePath()));
+        const PhraseStore store;
+        store.ensureExists();
+        store.append("hello");
+        QCOMPARE(store.refresh(), QStringList{"hello"});
+        QVERIFY(QFileInfo(filePath()).isSymLink());
+        QCOMPARE(contents(folder->filePath("real/phrases.txt")), QByteArray("hello\r\n"));
+    }
+
+    // Faults: each one message with the path and the system's reason, the file whole.
+
+    void aFileThatMayNotBeWrittenIsRefused() {
+        const QByteArray before("b\r\na\r\n");
+        QVERIFY(writeBytes(filePath(), before));
+        Immutable locked(filePath());
+        if (!locked.ok()) QSKIP("chattr +i is not available here (needs root and ext4/tmpfs)");
+
+        const PhraseStore store;
+        const QString reason = QStringLiteral("Operation not permitted");
+        QCOMPARE(store.readLines(), QStringList({"b", "a"}));
+        try {
+            store.refresh();
+            QFAIL("refresh wrote a read-only file");
+        } catch (const EInOutError& e) {
+            QCOMPARE(e.Message, QString("Cannot write file \"%1\". %2").arg(filePath(), reason));
+        }
+        try {
+            store.append("c");
+            QFAIL("append wrote a read-only file");
+        } catch (const EInOutError& e) {
+            QCOMPARE(e.Message,
+                     QString("Cannot append to file \"%1\". %2").arg(filePath(), reason));
+        }
+        QCOMPARE(contents(filePath()), before);
+        QCOMPARE(entries(folder->path()), QStringList{PhraseStore::fileName()});
+    }
+
+    void anUnwritableFolderIsReported() {
+        Immutable locked(folder->path());
+        if (!locked.ok()) QSKIP("chattr +i is not available here (needs root and ext4/tmpfs)");
+        try {
+            PhraseStore().ensureExists();
+            QFAIL("created a file in an unwritable folder");
+        } catch (const EInOutError& e) {
+            QCOMPARE(e.Message,
+                     QString("Cannot create file \"%1\". Operation not permitted").arg(filePath()));
+        }
+    }
+
+    void aFileInAnUnwritableFolderKeepsItsContent() {
+        const QByteArray before("b\r\na\r\n");
+        QVERIFY(writeBytes(filePath(), before));
+        Immutable locked(folder->path());
+        if (!locked.ok()) QSKIP("chattr +i is not available here (needs root and ext4/tmpfs)");
+        try {
+            PhraseStore().refresh();
+            QFAIL("refresh replaced a file in an unwritable folder");
+        } catch (const EInOutError& e) {
+            QVERIFY2(e.Message.startsWith(QString("Cannot write file \"%1\". ").arg(filePath())),
+                     qPrintable(e.Message));
+        }
+        QCOMPARE(contents(filePath()), before);
+    }
+
+    void aFolderInPlaceOfTheFileIsReported() {
+        QVERIFY(QDir().mkdir(PhraseStore::fileName()));
+        const PhraseStore store;
+        store.ensureExists();  // something is there; reading tells what
+        const auto expectFailure = [&](auto&& call, const char* what) {
+            try {
+                call();
+                QFAIL("a folder was taken for the phrase file");
+            } catch (const EInOutError& e) {
+                QCOMPARE(e.Message, QString("%1 \"%2\". Is a directory").arg(what, filePath()));
+            }
+        };
+        expectFailure([&] { store.readLines(); }, "Cannot open file");
+        expectFailure([&] { store.refresh(); }, "Cannot open file");
+        expectFailure([&] { store.append("x"); }, "Cannot append to file");
+        QVERIFY(QFileInfo(filePath()).isDir());
+    }
+
+    void addingAfterTheFileWasRemovedIsReported() {
+        const PhraseStore store;
+        store.ensureExists();
+        store.refresh();
+        QVERIFY(QFile::remove(filePath()));
+        try {
+            store.append("hello");
+            QFAIL("append recreated a removed file");
+        } catch (const EInOutError& e) {
+            QCOMPARE(
+                e.Message,
+                QString("Cannot append to file \"%1\". No such file or directory").arg(filePath()));
+        }
+        QVERIFY(!QFile::exists(filePath()));
+    }
+
+    void aFullDiskLeavesTheOldFileWhole() {
+        const QString diskFolder = folder->filePath("disk");
+        SmallDisk disk(diskFolder, "64k");
+        if (!disk.ok()) QSKIP("mounting a tmpfs is not allowed here");
+        QVERIFY(QDir::setCurrent(diskFolder));
+        const QString path = QDir(diskFolder).filePath(PhraseStore::fileName());
+
+        // 40 KiB of phrases in reverse order: the sorted copy does not fit beside them.
+        QByteArray before;
+        for (int i = 999; i >= 0; --i)
+            before += QByteArray::number(i).rightJustified(38, 'p') + "\r\n";
+        QVERIFY(writeBytes(path, before));
+
+        const PhraseStore store;
+        try {
+            store.refresh();
+            QFAIL("refresh reported success on a full disk");
+        } catch (const EInOutError& e) {
+            QCOMPARE(e.Message,
+                     QString("Cannot write file \"%1\". No space left on device").arg(path));
+        }
+        QCOMPARE(contents(path), before);
+        QCOMPARE(entries(diskFolder), QStringList{PhraseStore::fileName()});
+
+        try {
+            store.append(QString(40000, u'x'));
+            QFAIL("append reported success on a full disk");
+        } catch (const EInOutError& e) {
+            QCOMPARE(e.Message,
+                     QString("Cannot append to file \"%1\". No space left on device").arg(path));
+        }
+        QCOMPARE(contents(path), before);
+        QVERIFY(QDir::setCurrent(folder->path()));  // off the disk, so it can be unmounted
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPhraseStore)
+#include "tst_phrase_store.moc"

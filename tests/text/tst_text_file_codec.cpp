@@ -1,0 +1,322 @@
+// Text documents as files: byte-order marks, encodings and line breaks in both directions, and
+// the file errors that must leave a document whole.
+#include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "FileFaults.h"
+#include "platform/Errors.h"
+#include "text/TextFileCodec.h"
+
+using namespace FileFaults;
+
+Q_DECLARE_METATYPE(TextEncoding)
+
+namespace {
+
+QByteArray bytesOf(const char* data, qsizetype size) {
+    return QByteArray(data, size);
+}
+
+template <typename Error, typename Call>
+QString messageOf(Call&& call) {
+    try {
+        call();
+    } catch (const Error& e) {
+        return e.Message;
+    }
+    return QStringLiteral("<no error>");
+}
+
+}  // namespace
+
+class TestTextFileCodec : public QObject {
+    Q_OBJECT
+    QTemporaryDir folder;
+
+private slots:
+    void initTestCase() { QVERIFY(folder.isValid()); }
+
+    // Each file as read (text and remembered encoding) and as saved back unchanged.
+    void decodeAndSaveBack_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::addColumn<QByteArray>("saved");
+
+        const QByteArray utf8Mark("\xEF\xBB\xBF");
+        const QByteArray leMark("\xFF\xFE");
+        const QByteArray beMark("\xFE\xFF");
+
+        QTest::newRow("UTF-8 mark, CR LF") << utf8Mark + "h\xC3\xA9\r\nx" << QString("hé\nx")
+                                           << TextEncoding::Utf8 << utf8Mark + "h\xC3\xA9\r\nx";
+        QTest::newRow("UTF-16 LE mark, CR LF")
+            << leMark + bytesOf("a\0\r\0\n\0b\0", 8) << QString("a\nb") << TextEncoding::Utf16LE
+            << leMark + bytesOf("a\0\r\0\n\0b\0", 8);
+        QTest::newRow("UTF-16 BE mark, LF")
+            << beMark + bytesOf("\0a\0\n\0b", 6) << QString("a\nb") << TextEncoding::Utf16BE
+            << beMark + bytesOf("\0a\0\r\0\n\0b", 8);
+        QTest::newRow("UTF-16 BE, a character beyond the BMP")
+            << beMark + bytesOf("\xD8\x3D\xDE\x00", 4) << QString("😀") << TextEncoding::Utf16BE
+            << beMark + bytesOf("\xD8\x3D\xDE\x00", 4);
+        QTest::newRow("no mark, LF") << QByteArray("one\ntwo\n") << QString("one\ntwo\n")
+                                     << TextEncoding::Locale << QByteArray("one\r\ntwo\r\n");
+        QTest::newRow("no mark, CR") << QByteArray("one\rtwo") << QString("one\ntwo")
+                                     << TextEncoding::Locale << QByteArray("one\r\ntwo");
+        QTest::newRow("no mark, CR LF, UTF-8 text")
+            << QByteArray("gr\xC3\xBC\xC3\x9F\r\n") << QString("grüß\n") << TextEncoding::Locale
+            << QByteArray("gr\xC3\xBC\xC3\x9F\r\n");
+        QTest::newRow("mixed line ends")
+            << QByteArray("a\r\nb\nc\rd\r\r\n\n\r") << QString("a\nb\nc\nd\n\n\n\n")
+            << TextEncoding::Locale << QByteArray("a\r\nb\r\nc\r\nd\r\n\r\n\r\n\r\n");
+        QTest::newRow("empty") << QByteArray("") << QString() << TextEncoding::Locale
+                               << QByteArray("");
+        QTest::newRow("UTF-8 mark only") << utf8Mark << QString() << TextEncoding::Utf8 << utf8Mark;
+        QTest::newRow("UTF-16 LE mark only")
+            << leMark << QString() << TextEncoding::Utf16LE << leMark;
+        QTest::newRow("a second mark is text")
+            << utf8Mark + utf8Mark + "x" << QString(QChar(0xFEFF)) + "x" << TextEncoding::Utf8
+            << utf8Mark + utf8Mark + "x";
+        QTest::newRow("UTF-16 LE, odd length: only the last half character goes")
+            << leMark + bytesOf("a\0b\0c", 5) << QString("ab") << TextEncoding::Utf16LE
+            << leMark + bytesOf("a\0b\0", 4);
+        QTest::newRow("UTF-16 LE, lone surrogates kept as they stand")
+            << leMark + bytesOf(
+                            "a\0\x00\xD8"
+                            "b\0\x00\xDC",
+                            8)
+            << QString("a") + QChar(0xD800) + "b" + QChar(0xDC00) << TextEncoding::Utf16LE
+            << leMark + bytesOf(
+                            "a\0\x00\xD8"
+                            "b\0\x00\xDC",
+                            8);
+        QTest::newRow("UTF-16 LE, a lone high surrogate at the end")
+            << leMark + bytesOf("a\0\x00\xD8", 4) << QString("a") + QChar(0xD800)
+            << TextEncoding::Utf16LE << leMark + bytesOf("a\0\x00\xD8", 4);
+        QTest::newRow("invalid UTF-8: Windows-1252, same bytes back")
+            << QByteArray("caf\xE9\r\n\x80 5\n\x93q\x94") << QString("café\n€ 5\n“q”")
+            << TextEncoding::Windows1252 << QByteArray("caf\xE9\r\n\x80 5\r\n\x93q\x94");
+        QTest::newRow("Windows-1252 bytes the code page leaves open")
+            << QByteArray("\x81\x8D\x8F\x90\x9D")
+            << QString(QChar(0x81)) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D)
+            << TextEncoding::Windows1252 << QByteArray("\x81\x8D\x8F\x90\x9D");
+        QTest::newRow("UTF-8 cut off at the end")
+            << QByteArray("ab\xC3") << QString("abÃ") << TextEncoding::Windows1252
+            << QByteArray("ab\xC3");
+    }
+
+    void decodeAndSaveBack() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, text);
+        QFETCH(TextEncoding, encoding);
+        QFETCH(QByteArray, saved);
+
+        const TextDocument document = TextFileCodec::decode(file);
+        QCOMPARE(document.text, text);
+        QCOMPARE(document.encoding, encoding);
+        QCOMPARE(TextFileCodec::encode(document.text, document.encoding), saved);
+
+        // The same through real files.
+        const QString path = folder.filePath("table.txt");
+        QVERIFY(writeBytes(path, file));
+        const TextDocument read = TextFileCodec::readFile(path);
+        QCOMPARE(read.text, text);
+        TextFileCodec::writeFile(path, read.text, read.encoding);
+        QCOMPARE(contents(path), saved);
+    }
+
+    void encode_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<QByteArray>("bytes");
+
+        QTest::newRow("nothing opened: the locale's encoding, no mark")
+            << QString("a\nb") << TextEncoding::Locale << QByteArray("UTF-8")
+            << QByteArray("a\r\nb");
+        QTest::newRow("a Latin-1 locale cannot hold every character")
+            << QString("é Ж €\n😀") << TextEncoding::Locale << QByteArray("ISO-8859-1")
+            << QByteArray("\xE9 ? ?\r\n?");
+        QTest::newRow("a Cyrillic locale") << QString("Жé") << TextEncoding::Locale
+                                           << QByteArray("ISO-8859-5") << QByteArray("\xB6?");
+        QTest::newRow("Windows-1252 cannot hold every character")
+            << QString("€ Ж 😀\n") << TextEncoding::Windows1252 << QByteArray("UTF-8")
+            << QByteArray("\x80 ? ?\r\n");
+        QTest::newRow("UTF-8 empty: the mark alone")
+            << QString() << TextEncoding::Utf8 << QByteArray("UTF-8") << QByteArray("\xEF\xBB\xBF");
+        QTest::newRow("UTF-16 BE empty: the mark alone")
+            << QString() << TextEncoding::Utf16BE << QByteArray("UTF-8") << QByteArray("\xFE\xFF");
+        QTest::newRow("no break added at the end")
+            << QString("x\n") << TextEncoding::Utf16LE << QByteArray("UTF-8")
+            << bytesOf("\xFF\xFEx\0\r\0\n\0", 8);
+    }
+
+    void encode() {
+        QFETCH(QString, text);
+        QFETCH(TextEncoding, encoding);
+        QFETCH(QByteArray, locale);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(TextFileCodec::encode(text, encoding, LocaleEncoding(locale)), bytes);
+    }
+
+    void aSingleByteLocaleReadsEveryByte() {
+        const LocaleEncoding latin1("ISO-8859-1");
+        const TextDocument document = TextFileCodec::decode("caf\xE9\r\n", latin1);
+        QCOMPARE(document.text, QString("café\n"));
+        QCOMPARE(document.encoding, TextEncoding::Locale);
+        QCOMPARE(TextFileCodec::encode(document.text, document.encoding, latin1),
+                 QByteArray("caf\xE9\r\n"));
+    }
+
+    // Whatever the bytes, reading and saving unchanged gives them back (line ends aside).
+    void anyBytesRoundTrip_data() {
+        QTest::addColumn<QByteArray>("mark");
+        QTest::newRow("no mark") << QByteArray();
+        QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE");
+        QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF");
+    }
+    void anyBytesRoundTrip() {
+        QFETCH(QByteArray, mark);
+        QRandomGenerator random(20240613);
+        for (int round = 0; round < 2000; ++round) {
+            QByteArray body;
+            const int size = 2 * random.bounded(1, 40);
+            for (int i = 0; i < size; ++i) {
+                char byte = char(random.bounded(256));
+                if (byte == '\r' || byte == '\n') byte = 'x';  // line ends are not kept
+                // Mostly text-like bytes, so valid UTF-8 comes up as well as invalid.
+                if (random.bounded(3) != 0) byte = char(random.bounded(0x20, 0x7F));
+                body.append(byte);
+            }
+            if (mark.isEmpty()) body.prepend('x');  // no accidental mark
+            const QByteArray file = mark + body;
+            const TextDocument document = TextFileCodec::decode(file);
+            QCOMPARE(TextFileCodec::encode(document.text, document.encoding), file);
+        }
+    }
+
+    void aLinkStaysALinkAndPermissionsAreKept() {
+        const QString target = folder.filePath("real.txt");
+        const QString link = folder.filePath("link.txt");
+        QVERIFY(writeBytes(target, "old"));
+        const auto permissions = QFile::ReadOwner | QFile::WriteOwner;
+        QVERIFY(QFile::setPermissions(target, permissions));
+        QVERIFY(QFile::link(target, link));
+
+        TextFileCodec::writeFile(link, u"new\ntext", TextEncoding::Utf8);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(contents(target), QByteArray("\xEF\xBB\xBFnew\r\ntext"));
+        QCOMPARE(QFileInfo(target).permissions() & kModeBits, permissions);
+    }
+
+    void aNewFileGetsTheUsualPermissions() {
+        const QString usual = folder.filePath("usual.txt");
+        const QString saved = folder.filePath("saved.txt");
+        QVERIFY(writeBytes(usual, ""));
+        TextFileCodec::writeFile(saved, u"x", TextEncoding::Locale);
+        QCOMPARE(QFileInfo(saved).permissions(), QFileInfo(usual).permissions());
+    }
+
+    // Errors: the message with the path and the system's reason, and nothing lost.
+
+    void openErrors_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing file") << "missing.txt"
+                                      << "No such file or directory";
+        QTest::newRow("a folder chosen") << "folder"
+                                         << "Is a directory";
+    }
+    void openErrors() {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        QDir(folder.path()).mkdir("folder");
+        const QString path = folder.filePath(name);
+        QCOMPARE(messageOf<EFOpenError>([&] { TextFileCodec::readFile(path); }),
+                 QString("Cannot open file \"%1\". %2").arg(path, reason));
+    }
+
+    void anUnreadableFileIsReported() {
+        if (geteuid() == 0) QSKIP("root reads every file; no permission can be taken away");
+        const QString path = folder.filePath("secret.txt");
+        QVERIFY(writeBytes(path, "secret"));
+        QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+        QCOMPARE(messageOf<EFOpenError>([&] { TextFileCodec::readFile(path); }),
+                 QString("Cannot open file \"%1\". Permission denied").arg(path));
+    }
+
+    void aFileTooLargeForMemoryIsRefused() {
+        // A sparse terabyte: no disk is used, and no reading is tried.
+        const QString path = folder.filePath("huge.txt");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (!file.resize(qint64(1) << 40)) QSKIP("this file system has no sparse files");
+        }
+        const QString message = messageOf<EFOpenError>([&] { TextFileCodec::readFile(path); });
+        QVERIFY2(message.startsWith(QString("Cannot open file \"%1\". The file is too large for "
+                                            "the free memory: it holds 1.00 TiB")
+                                        .arg(path)),
+                 qPrintable(message));
+        QFile::remove(path);
+    }
+
+    void savingIntoAFolderIsReported() {
+        const QString path = folder.filePath("chosen folder");
+        QVERIFY(QDir(folder.path()).mkdir("chosen folder"));
+        QCOMPARE(messageOf<EFCreateError>(
+                     [&] { TextFileCodec::writeFile(path, u"x", TextEncoding::Locale); }),
+                 QString("Cannot create file \"%1\". Is a directory").arg(path));
+        QVERIFY(QFileInfo(path).isDir());
+    }
+
+    void aReadOnlyFileKeepsItsContent() {
+        const QString path = folder.filePath("locked.txt");
+        QVERIFY(writeBytes(path, "old"));
+        Immutable locked(path);
+        if (!locked.ok()) QSKIP("chattr +i is not available here (needs root and ext4/tmpfs)");
+        QCOMPARE(messageOf<EFCreateError>(
+                     [&] { TextFileCodec::writeFile(path, u"new", TextEncoding::Locale); }),
+                 QString("Cannot create file \"%1\". Operation not permitted").arg(path));
+        QCOMPARE(contents(path), QByteArray("old"));
+    }
+
+    void aReadOnlyFolderIsReported() {
+        QTemporaryDir readOnly;
+        const QString existing = readOnly.filePath("existing.txt");
+        const QString fresh = readOnly.filePath("fresh.txt");
+        QVERIFY(writeBytes(existing, "old"));
+        Immutable locked(readOnly.path());
+        if (!locked.ok()) QSKIP("chattr +i is not available here (needs root and ext4/tmpfs)");
+        for (const QString& path : {existing, fresh}) {
+            const QString message = messageOf<EFCreateError>(
+                [&] { TextFileCodec::writeFile(path, u"new", TextEncoding::Locale); });
+            QVERIFY2(message.startsWith(QString("Cannot create file \"%1\". ").arg(path)),
+                     qPrintable(message));
+        }
+        QCOMPARE(contents(existing), QByteArray("old"));
+        QCOMPARE(entries(readOnly.path()), QStringList{"existing.txt"});
+    }
+
+    void aFullDiskLeavesTheOldFileWhole() {
+        const QString diskFolder = folder.filePath("disk");
+        SmallDisk disk(diskFolder, "64k");
+        if (!disk.ok()) QSKIP("mounting a tmpfs is not allowed here");
+        const QString path = QDir(diskFolder).filePath("document.txt");
+        const QByteArray before(30000, 'o');
+        QVERIFY(writeBytes(path, before));
+
+        const QString message = messageOf<EFCreateError>(
+            [&] { TextFileCodec::writeFile(path, QString(40000, u'n'), TextEncoding::Locale); });
+        QCOMPARE(message, QString("Cannot create file \"%1\". No space left on device").arg(path));
+        QCOMPARE(contents(path), before);
+        QCOMPARE(entries(diskFolder), QStringList{"document.txt"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTextFileCodec)
+#include "tst_text_file_codec.moc"
