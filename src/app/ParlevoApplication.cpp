@@ -1,5 +1,7 @@
 #include "app/ParlevoApplication.h"
 
+#include <new>
+
 #include "platform/Errors.h"
 #include "platform/MessageBoxes.h"
 
@@ -19,6 +21,8 @@ bool ParlevoApplication::notify(QObject* receiver, QEvent* event) {
 void ParlevoApplication::HandleException(const std::exception& error) {
     if (auto* own = dynamic_cast<const Exception*>(&error))
         showErrorMessage(own->Message);
+    else if (dynamic_cast<const std::bad_alloc*>(&error))
+        showErrorMessage(QStringLiteral("Out of memory"));
     else
         showErrorMessage(QString::fromLocal8Bit(error.what()));
 }

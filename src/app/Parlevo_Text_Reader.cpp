@@ -1,9 +1,5 @@
-#include <cstdio>
-
-#include "app/ParlevoApplication.h"
+#include "app/MainBlock.h"
 
 int main(int argc, char** argv) {
-    ParlevoApplication application(argc, argv);
-    std::puts("Parlevo Text Reader: the main window is not built yet.");
-    return 0;
+    return runParlevoTextReader(argc, argv);
 }

@@ -20,8 +20,8 @@ void show(MessageKind kind, const QString& text) {
         hook()(kind, caption, text);
         return;
     }
-    QMessageBox box(kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::Information, caption,
-                    text, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::Information,
+                    caption, text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 }  // namespace

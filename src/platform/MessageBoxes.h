@@ -18,5 +18,6 @@ void showErrorMessage(const QString& message);
 void showInformationMessage(const QString& text);
 
 /// Tests put a recorder here instead of the modal box; empty means show the real box.
-using MessageBoxHook = std::function<void(MessageKind kind, const QString& caption, const QString& text)>;
+using MessageBoxHook =
+    std::function<void(MessageKind kind, const QString& caption, const QString& text)>;
 void setMessageBoxHook(MessageBoxHook hook);

@@ -19,7 +19,8 @@ int32_t intArg(const QVariantList& params, int index) {
 }  // namespace
 
 TServerData& TSpVoice::ServerData() {
-    static TServerData data{CLASS_SpVoice, IID_ISpeechVoice, DIID_ISpeechVoiceEvents, QString(), 500, {}};
+    static TServerData data{
+        CLASS_SpVoice, IID_ISpeechVoice, DIID_ISpeechVoiceEvents, QString(), 500, {}};
     return data;
 }
 
@@ -129,7 +130,8 @@ void TSpVoice::InvokeEvent(int32_t DispID, const QVariantList& Params) {
             if (OnVoiceChange) OnVoiceChange(this, stream, position, arg(Params, 2));
             break;
         case DISPID_SVEBookmark:
-            if (OnBookmark) OnBookmark(this, stream, position, arg(Params, 2).toString(), intArg(Params, 3));
+            if (OnBookmark)
+                OnBookmark(this, stream, position, arg(Params, 2).toString(), intArg(Params, 3));
             break;
         case DISPID_SVEWord:
             if (OnWord) OnWord(this, stream, position, intArg(Params, 2), intArg(Params, 3));
@@ -140,12 +142,13 @@ void TSpVoice::InvokeEvent(int32_t DispID, const QVariantList& Params) {
                           intArg(Params, 4), int16_t(intArg(Params, 5)));
             break;
         case DISPID_SVESentenceBoundary:
-            if (OnSentence) OnSentence(this, stream, position, intArg(Params, 2), intArg(Params, 3));
+            if (OnSentence)
+                OnSentence(this, stream, position, intArg(Params, 2), intArg(Params, 3));
             break;
         case DISPID_SVEViseme:
             if (OnViseme)
-                OnViseme(this, stream, position, intArg(Params, 2), intArg(Params, 3), intArg(Params, 4),
-                         intArg(Params, 5));
+                OnViseme(this, stream, position, intArg(Params, 2), intArg(Params, 3),
+                         intArg(Params, 4), intArg(Params, 5));
             break;
         case DISPID_SVEAudioLevel:
             if (OnAudioLevel) OnAudioLevel(this, stream, position, intArg(Params, 2));

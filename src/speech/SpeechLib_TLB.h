@@ -9,26 +9,31 @@
 class TSpVoice;
 
 // Handler types of the voice's ten events; each receives the component first.
-using TSpVoiceStartStream = std::function<void(TSpVoice* ASender, int32_t StreamNumber, QVariant StreamPosition)>;
-using TSpVoiceEndStream = std::function<void(TSpVoice* ASender, int32_t StreamNumber, QVariant StreamPosition)>;
-using TSpVoiceVoiceChange = std::function<void(TSpVoice* ASender, int32_t StreamNumber, QVariant StreamPosition,
-                                               QVariant VoiceObjectToken)>;
-using TSpVoiceBookmark = std::function<void(TSpVoice* ASender, int32_t StreamNumber, QVariant StreamPosition,
-                                            QString Bookmark, int32_t BookmarkId)>;
-using TSpVoiceWord = std::function<void(TSpVoice* ASender, int32_t StreamNumber, QVariant StreamPosition,
-                                        int32_t CharacterPosition, int32_t Length)>;
-using TSpVoicePhoneme = std::function<void(TSpVoice* ASender, int32_t StreamNumber, QVariant StreamPosition,
-                                           int32_t Duration, int16_t NextPhoneId, int32_t Feature,
-                                           int16_t CurrentPhoneId)>;
-using TSpVoiceSentence = std::function<void(TSpVoice* ASender, int32_t StreamNumber, QVariant StreamPosition,
-                                            int32_t CharacterPosition, int32_t Length)>;
-using TSpVoiceViseme = std::function<void(TSpVoice* ASender, int32_t StreamNumber, QVariant StreamPosition,
-                                          int32_t Duration, int32_t NextVisemeId, int32_t Feature,
-                                          int32_t CurrentVisemeId)>;
-using TSpVoiceAudioLevel = std::function<void(TSpVoice* ASender, int32_t StreamNumber, QVariant StreamPosition,
-                                              int32_t AudioLevel)>;
-using TSpVoiceEnginePrivate = std::function<void(TSpVoice* ASender, int32_t StreamNumber, int32_t StreamPosition,
-                                                 QVariant EngineData)>;
+using TSpVoiceStartStream =
+    std::function<void(TSpVoice* ASender, int32_t StreamNumber, QVariant StreamPosition)>;
+using TSpVoiceEndStream =
+    std::function<void(TSpVoice* ASender, int32_t StreamNumber, QVariant StreamPosition)>;
+using TSpVoiceVoiceChange = std::function<void(TSpVoice* ASender, int32_t StreamNumber,
+                                               QVariant StreamPosition, QVariant VoiceObjectToken)>;
+using TSpVoiceBookmark =
+    std::function<void(TSpVoice* ASender, int32_t StreamNumber, QVariant StreamPosition,
+                       QString Bookmark, int32_t BookmarkId)>;
+using TSpVoiceWord =
+    std::function<void(TSpVoice* ASender, int32_t StreamNumber, QVariant StreamPosition,
+                       int32_t CharacterPosition, int32_t Length)>;
+using TSpVoicePhoneme = std::function<void(
+    TSpVoice* ASender, int32_t StreamNumber, QVariant StreamPosition, int32_t Duration,
+    int16_t NextPhoneId, int32_t Feature, int16_t CurrentPhoneId)>;
+using TSpVoiceSentence =
+    std::function<void(TSpVoice* ASender, int32_t StreamNumber, QVariant StreamPosition,
+                       int32_t CharacterPosition, int32_t Length)>;
+using TSpVoiceViseme = std::function<void(
+    TSpVoice* ASender, int32_t StreamNumber, QVariant StreamPosition, int32_t Duration,
+    int32_t NextVisemeId, int32_t Feature, int32_t CurrentVisemeId)>;
+using TSpVoiceAudioLevel = std::function<void(TSpVoice* ASender, int32_t StreamNumber,
+                                              QVariant StreamPosition, int32_t AudioLevel)>;
+using TSpVoiceEnginePrivate = std::function<void(TSpVoice* ASender, int32_t StreamNumber,
+                                                 int32_t StreamPosition, QVariant EngineData)>;
 
 /// The voice component: stands for one voice object, connects to it on first use, forwards
 /// every call to it and relays its events on the owner's thread. Disconnect drops the

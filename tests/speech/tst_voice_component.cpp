@@ -80,8 +80,8 @@ private slots:
 
     void runningObjectIsPreferred() {
         auto running = std::make_shared<FakeVoice>(log, 99);
-        ClassRegistry::instance().registerActiveObject(CLASS_SpVoice,
-                                                       std::static_pointer_cast<ISpeechVoice>(running));
+        ClassRegistry::instance().registerActiveObject(
+            CLASS_SpVoice, std::static_pointer_cast<ISpeechVoice>(running));
         TSpVoice voice(nullptr);
         voice.Pause();
         QCOMPARE(log->objectsCreated, 0);
@@ -158,16 +158,21 @@ private slots:
         voice.OnEndStream = [&](TSpVoice*, int32_t, QVariant) { note(2); };
         voice.OnVoiceChange = [&](TSpVoice*, int32_t, QVariant, QVariant) { note(3); };
         voice.OnBookmark = [&](TSpVoice*, int32_t, QVariant, QString, int32_t) { note(4); };
-        voice.OnWord = [&](TSpVoice*, int32_t stream, QVariant position, int32_t character, int32_t length) {
+        voice.OnWord = [&](TSpVoice*, int32_t stream, QVariant position, int32_t character,
+                           int32_t length) {
             QCOMPARE(stream, 7);
             QCOMPARE(position.toInt(), 1200);
             QCOMPARE(character, 6);
             QCOMPARE(length, 5);
             note(5);
         };
-        voice.OnPhoneme = [&](TSpVoice*, int32_t, QVariant, int32_t, int16_t, int32_t, int16_t) { note(6); };
+        voice.OnPhoneme = [&](TSpVoice*, int32_t, QVariant, int32_t, int16_t, int32_t, int16_t) {
+            note(6);
+        };
         voice.OnSentence = [&](TSpVoice*, int32_t, QVariant, int32_t, int32_t) { note(7); };
-        voice.OnViseme = [&](TSpVoice*, int32_t, QVariant, int32_t, int32_t, int32_t, int32_t) { note(8); };
+        voice.OnViseme = [&](TSpVoice*, int32_t, QVariant, int32_t, int32_t, int32_t, int32_t) {
+            note(8);
+        };
         voice.OnAudioLevel = [&](TSpVoice*, int32_t, QVariant, int32_t) { note(9); };
         voice.OnEnginePrivate = [&](TSpVoice*, int32_t, int32_t, QVariant) { note(10); };
         voice.Connect();

@@ -10,7 +10,9 @@
 
 /// A voice object that records the calls made on it, for tests of the code that drives
 /// the voice. Every object gets a number; entries read "<number>:<call>".
-class FakeVoice final : public ISpeechVoice, public IConnectionPointContainer, public IConnectionPoint {
+class FakeVoice final : public ISpeechVoice,
+                        public IConnectionPointContainer,
+                        public IConnectionPoint {
 public:
     struct Log {
         std::mutex mutex;

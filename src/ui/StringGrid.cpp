@@ -1,0 +1,53 @@
+#include "ui/StringGrid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStringListModel>
+
+StringGrid::StringGrid(QWidget* parent) : QTableView(parent), rows(new QStringListModel(this)) {
+    setModel(rows);
+    setRows({});
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    // Fixed row heights keep scrolling smooth with a hundred thousand rows.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+}
+
+void StringGrid::setRows(const QStringList& lines) {
+    rows->setStringList(lines.isEmpty() ? QStringList{QString()} : lines);
+}
+
+int StringGrid::RowCount() const {
+    return rows->rowCount();
+}
+
+QString StringGrid::Cell(int row) const {
+    return rows->index(row, 0).data().toString();
+}
+
+void StringGrid::setDefaultColumnWidth(int width) {
+    horizontalHeader()->setDefaultSectionSize(qMax(width, 1));
+    setColumnWidth(0, qMax(width, 1));
+}
+
+void StringGrid::mousePressEvent(QMouseEvent* event) {
+    QTableView::mousePressEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && event->button() == Qt::LeftButton)
+        emit SelectCell(index.column(), index.row());
+}
+
+void StringGrid::keyPressEvent(QKeyEvent* event) {
+    const QModelIndex before = currentIndex();
+    QTableView::keyPressEvent(event);
+    const QModelIndex after = currentIndex();
+    if (after.isValid() && after != before) emit SelectCell(after.column(), after.row());
+}

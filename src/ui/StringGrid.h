@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QStringList>
+#include <QTableView>
+
+class QStringListModel;
+
+/// A one-column grid of phrases. It reports every selection the user makes (a mouse press,
+/// also on the row already selected, or a key that moves to another row) through
+/// SelectCell; filling it never does.
+class StringGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit StringGrid(QWidget* parent);
+
+    /// Replaces the rows; the grid keeps at least one row, empty when there are no lines.
+    void setRows(const QStringList& lines);
+    int RowCount() const;
+    QString Cell(int row) const;
+    void setDefaultColumnWidth(int width);
+
+signals:
+    void SelectCell(int ACol, int ARow);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QStringListModel* rows;
+};

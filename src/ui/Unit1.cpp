@@ -1,0 +1,194 @@
+// The main window: construction, wiring, and the window-level commands.
+#include "ui/Unit1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QTabWidget>
+
+#include "platform/DesktopServices.h"
+#include "speech/SpeechLib_TLB.h"
+#include "text/PhraseStore.h"
+#include "ui/IconGroupBox.h"
+#include "ui/Metrics.h"
+#include "ui/StringGrid.h"
+#include "ui/TextFileDialog.h"
+#include "ui/Unit2.h"
+
+bool Paused = false;
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Parlevo Text Reader"));
+    setFont(tahoma(11));
+
+    SpVoice1 = new TSpVoice(this);
+    SpVoice1->setObjectName(QStringLiteral("SpVoice1"));
+    SpVoice1->AutoConnect = false;
+    SpVoice1->ConnectKind = ckRunningOrNew;
+    OpenTextFileDialog1 = new TextFileDialog(TextFileDialog::Open, this);
+    OpenTextFileDialog1->setObjectName(QStringLiteral("OpenTextFileDialog1"));
+    SaveTextFileDialog1 = new TextFileDialog(TextFileDialog::Save, this);
+    SaveTextFileDialog1->setObjectName(QStringLiteral("SaveTextFileDialog1"));
+
+    buildMenu();
+    auto* client = new QWidget(this);
+    auto* row = new QHBoxLayout(client);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    PageControl1 = new QTabWidget(client);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setFont(tahoma(19));
+    buildTextPage();
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("Other (Text-To-Speech)"));
+    PageControl2 = new QTabWidget(TabSheet2);
+    PageControl2->setObjectName(QStringLiteral("PageControl2"));
+    PageControl2->setFont(tahoma(16));
+    auto* otherPage = new QHBoxLayout(TabSheet2);
+    otherPage->setContentsMargins(0, 0, 0, 0);
+    otherPage->addWidget(PageControl2);
+    buildCustomPhrasePage();
+    buildPredefinedPhrasePage();
+    PageControl1->setCurrentIndex(0);
+    PageControl2->setCurrentIndex(0);
+    buildAttributePanel();
+    Panel1->setParent(client);
+    row->addWidget(PageControl1, 1);
+    row->addWidget(Panel1);
+    setCentralWidget(client);
+
+    connectHandlers();
+    setTabOrder();
+    resize(scaled(986), scaled(690) + MainMenu1->sizeHint().height());
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::connectHandlers() {
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
+    // Connected after the start positions are set, so loading the window runs neither.
+    connect(TrackBar1, &QSlider::valueChanged, this, &TForm1::TrackBar1Change);
+    connect(TrackBar2, &QSlider::valueChanged, this, &TForm1::TrackBar2Change);
+
+    connect(BitBtn7, &QPushButton::clicked, this, &TForm1::BitBtn7Click);
+    connect(BitBtn11, &QPushButton::clicked, this, &TForm1::BitBtn11Click);
+    connect(Edit1, &QLineEdit::returnPressed, this, &TForm1::BitBtn7Click);
+    connect(StringGrid1, &StringGrid::SelectCell, this, &TForm1::StringGrid1SelectCell);
+    for (QPushButton* button : PhraseButtons)
+        connect(button, &QPushButton::clicked, this, [this, button] { Button2Click(button); });
+
+    connect(SaveText1, &QAction::triggered, this, &TForm1::SaveText1Click);
+    connect(LoadText1, &QAction::triggered, this, &TForm1::LoadText1Click);
+    connect(MinimizeApplication1, &QAction::triggered, this, &TForm1::MinimizeApplication1Click);
+    connect(NormalApplication1, &QAction::triggered, this, &TForm1::NormalApplication1Click);
+    connect(MaximizeApplication1, &QAction::triggered, this, &TForm1::MaximizeApplication1Click);
+    connect(OpenFileLocation1, &QAction::triggered, this, &TForm1::OpenFileLocation1Click);
+    connect(About1, &QAction::triggered, this, &TForm1::About1Click);
+    connect(ExitApplication1, &QAction::triggered, this, &TForm1::ExitApplication1Click);
+}
+
+void TForm1::setTabOrder() {
+    const QList<QWidget*> order{PageControl1, Memo1,     BitBtn3,  BitBtn2,     BitBtn1,
+                                PageControl2, Edit1,     BitBtn7,  StringGrid1, ScrollBox1,
+                                TrackBar1,    TrackBar2, CheckBox1};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i) QWidget::setTabOrder(order[i], order[i + 1]);
+    QWidget* previous = ScrollBox1;
+    for (QPushButton* button : PhraseButtons) {
+        QWidget::setTabOrder(previous, button);
+        previous = button;
+    }
+    QWidget::setTabOrder(previous, TrackBar1);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (formShown) return;
+    formShown = true;
+    // Runs from the loop right after the window appears, so an error in it is shown by the
+    // application's handler and the window stays up.
+    QMetaObject::invokeMethod(this, &TForm1::FormShow, Qt::QueuedConnection);
+}
+
+void TForm1::FormShow() {
+    PhraseStore().ensureExists();
+    BitBtn9Click();
+    PageControl1->setCurrentWidget(TabSheet1);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TForm1::FormResize() {
+    ColumnFit();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    // The grid's width settles after the window's layout runs; fit the column then too.
+    if (watched == StringGrid1 && event->type() == QEvent::Resize) ColumnFit();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::MinimizeApplication1Click() {
+    // Minimising the application hides the windows it owns too, and brings them back on restore.
+    hiddenByMinimize.clear();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible() && window->isWindow()) {
+            hiddenByMinimize.push_back(window);
+            window->hide();
+        }
+    }
+    showMinimized();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowMinimized)) {
+        for (const QPointer<QWidget>& window : std::exchange(hiddenByMinimize, {}))
+            if (window) window->show();
+    }
+}
+
+void TForm1::NormalApplication1Click() {
+    showNormal();
+}
+
+void TForm1::MaximizeApplication1Click() {
+    showMaximized();
+}
+
+void TForm1::OpenFileLocation1Click() {
+    // The folder that holds the phrase file: the current one.
+    openFolder(QDir::currentPath());
+}
+
+void TForm1::About1Click() {
+    if (!AboutWindow) return;
+    AboutWindow->show();
+    AboutWindow->raise();
+    AboutWindow->activateWindow();
+}
+
+void TForm1::ExitApplication1Click() {
+    QApplication::quit();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // Closing the main window ends the run, even with the About window open.
+    event->accept();
+    QApplication::quit();
+}

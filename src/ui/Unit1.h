@@ -1,0 +1,157 @@
+#pragma once
+
+#include <QFutureWatcher>
+#include <QMainWindow>
+#include <QPointer>
+#include <optional>
+#include <vector>
+
+#include "text/TextFileCodec.h"
+
+class IconGroupBox;
+class QAction;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QSlider;
+class QTabWidget;
+class QWidget;
+class StringGrid;
+class TForm2;
+class TSpVoice;
+class TextFileDialog;
+
+/// What reading a text file off the window's thread gives back: the document, or the
+/// message of the error that stopped it.
+struct TextLoadResult {
+    TextDocument document;
+    QString errorMessage;
+};
+
+/// True when the last pause-or-resume action of the speaking commands was a pause. It is not
+/// tied to the voice object: a new utterance does not clear it.
+extern bool Paused;
+
+/// The main window: the text to read with its speaking controls, the phrase pages, the
+/// attribute panel with the volume and rate sliders, and the menu bar.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    /// The About window that About1Click shows; created and owned by the main block.
+    TForm2* AboutWindow = nullptr;
+
+    // Menu bar.
+    QMenuBar* MainMenu1;
+    QMenu *File1, *View1, *Tools1, *Help1, *Exit1;
+    QAction *SaveText1, *LoadText1, *MinimizeApplication1, *NormalApplication1,
+        *MaximizeApplication1, *OpenFileLocation1, *About1, *ExitApplication1;
+
+    // Pages.
+    QTabWidget* PageControl1;
+    QWidget *TabSheet1, *TabSheet2;
+    QPlainTextEdit* Memo1;
+    QFrame* Panel2;
+    QPushButton *BitBtn3, *BitBtn1, *BitBtn2;
+    QTabWidget* PageControl2;
+    QWidget *TabSheet3, *TabSheet4;
+
+    // Custom phrase page.
+    QFrame *Panel8, *Panel12, *Panel13;
+    QListWidget* ListBox1;
+    QLineEdit* Edit1;
+    QPushButton *BitBtn7, *BitBtn11;
+    StringGrid* StringGrid1;
+
+    // Predefined phrase board, in board order; each button's objectName is its name.
+    QScrollArea* ScrollBox1;
+    std::vector<QPushButton*> PhraseButtons;
+
+    // Attribute panel.
+    QFrame *Panel1, *Panel5, *Panel4, *Panel6, *Panel11;
+    IconGroupBox *GroupBox1, *GroupBox4, *GroupBox5;
+    QLabel *Image1, *Image2, *Image3;
+    QGroupBox *GroupBox3, *GroupBox2;
+    QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6;
+    QSlider *TrackBar1, *TrackBar2;
+    QCheckBox* CheckBox1;
+
+    // Components.
+    TSpVoice* SpVoice1;
+    TextFileDialog* OpenTextFileDialog1;
+    TextFileDialog* SaveTextFileDialog1;
+
+    /// The encoding of the last text file opened, used to save; none before the first open.
+    std::optional<TextEncoding> Memo1Encoding;
+
+    /// The text of Memo1 as the voice receives it: lines separated by CR LF.
+    QString Memo1Text() const;
+
+    /// Speaks one phrase with a fresh voice object and the sliders' rate and volume.
+    void SpeakPhrase(const QString& phrase);
+
+public slots:
+    // Speaking commands.
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void TrackBar1Change();
+    void TrackBar2Change();
+
+    // Phrases.
+    void Button2Click(QObject* Sender);
+    void BitBtn9Click();
+    void BitBtn7Click();
+    void BitBtn11Click();
+    void StringGrid1SelectCell(int ACol, int ARow);
+
+    // Text documents.
+    void LoadText1Click();
+    void SaveText1Click();
+
+    // Window commands.
+    void FormShow();
+    void FormResize();
+    void MinimizeApplication1Click();
+    void NormalApplication1Click();
+    void MaximizeApplication1Click();
+    void OpenFileLocation1Click();
+    void About1Click();
+    void ExitApplication1Click();
+
+signals:
+    /// A text file has been read and shown (or failed); for tests and progress displays.
+    void textFileLoaded();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenu();
+    void buildTextPage();
+    void buildCustomPhrasePage();
+    void buildPredefinedPhrasePage();
+    void buildAttributePanel();
+    void connectHandlers();
+    void setTabOrder();
+    void ColumnFit();
+    void showLoadedText(const TextLoadResult& result);
+
+    bool formShown = false;
+    std::vector<QPointer<QWidget>> hiddenByMinimize;
+    QFutureWatcher<TextLoadResult>* textLoad = nullptr;
+};

@@ -1,0 +1,313 @@
+// The main window's control tree: pages, attribute panel and menu bar, laid out with layouts
+// at the design's sizes for 96 dpi, scaled to the screen.
+#include <QAction>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTabWidget>
+
+#include "speech/SpeechLib_TLB.h"
+#include "ui/IconGroupBox.h"
+#include "ui/Metrics.h"
+#include "ui/PredefinedPhrases.h"
+#include "ui/StringGrid.h"
+#include "ui/TextFileDialog.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+template <class T>
+T* named(T* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+/// The desktop theme's icon when it has one, otherwise our own drawing.
+QIcon themedIcon(const char* themeName, const char* ownDrawing) {
+    return QIcon::fromTheme(QLatin1String(themeName), QIcon(QLatin1String(ownDrawing)));
+}
+
+QFrame* panel(QWidget* parent, const char* name) {
+    auto* frame = named(new QFrame(parent), name);
+    frame->setFrameShape(QFrame::NoFrame);
+    return frame;
+}
+
+template <class Layout>
+Layout* bareLayout(QWidget* owner) {
+    auto* layout = new Layout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+QPushButton* commandButton(QWidget* parent, const char* name, const QString& caption,
+                           const QIcon& icon) {
+    auto* button = named(new QPushButton(icon, caption, parent), name);
+    button->setFixedSize(scaled(150), scaled(40));
+    button->setIconSize(QSize(scaled(24), scaled(24)));
+    button->setFont(tahoma(19));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QLabel* valueLabel(QWidget* parent, const char* name, const QString& text) {
+    auto* label = named(new QLabel(text, parent), name);
+    label->setFont(tahoma(15));
+    label->setStyleSheet(QStringLiteral("color: rgb(53, 53, 53);"));
+    return label;
+}
+
+QLabel* groupIcon(const char* name, const char* themeName, const char* ownDrawing) {
+    auto* label = named(new QLabel, name);
+    label->setPixmap(themedIcon(themeName, ownDrawing).pixmap(scaled(24), scaled(24)));
+    label->setFixedSize(scaled(24), scaled(24));
+    return label;
+}
+
+}  // namespace
+
+void TForm1::buildMenu() {
+    MainMenu1 = named(new QMenuBar(this), "MainMenu1");
+    setMenuBar(MainMenu1);
+    auto item = [this](QMenu* menu, const char* name, const QString& caption,
+                       const QKeySequence& shortcut, const QIcon& icon) {
+        auto* action = named(new QAction(icon, caption, this), name);
+        action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        menu->addAction(action);
+        return action;
+    };
+    File1 = named(MainMenu1->addMenu(QStringLiteral("File")), "File1");
+    SaveText1 =
+        item(File1, "SaveText1", QStringLiteral("Save Text"), QKeySequence(Qt::CTRL | Qt::Key_S),
+             themedIcon("document-save", ":/icons/save.svg"));
+    LoadText1 =
+        item(File1, "LoadText1", QStringLiteral("Open Text"), QKeySequence(Qt::CTRL | Qt::Key_O),
+             themedIcon("document-open", ":/icons/open.svg"));
+    View1 = named(MainMenu1->addMenu(QStringLiteral("View")), "View1");
+    MinimizeApplication1 =
+        item(View1, "MinimizeApplication1", QStringLiteral("Minimize Application"), {},
+             QIcon(QStringLiteral(":/icons/minimize.svg")));
+    NormalApplication1 = item(View1, "NormalApplication1", QStringLiteral("Normal Application"), {},
+                              QIcon(QStringLiteral(":/icons/normal.svg")));
+    MaximizeApplication1 =
+        item(View1, "MaximizeApplication1", QStringLiteral("Maximize Application"), {},
+             QIcon(QStringLiteral(":/icons/maximize.svg")));
+    Tools1 = named(MainMenu1->addMenu(QStringLiteral("Tools")), "Tools1");
+    OpenFileLocation1 =
+        item(Tools1, "OpenFileLocation1", QStringLiteral("Open File Location"),
+             QKeySequence(Qt::ALT | Qt::Key_O), themedIcon("folder-open", ":/icons/folder.svg"));
+    Help1 = named(MainMenu1->addMenu(QStringLiteral("Help")), "Help1");
+    About1 = item(Help1, "About1", QStringLiteral("About"), QKeySequence(Qt::Key_F1), QIcon());
+    Exit1 = named(MainMenu1->addMenu(QStringLiteral("Exit")), "Exit1");
+    ExitApplication1 = item(Exit1, "ExitApplication1", QStringLiteral("Exit Application"),
+                            QKeySequence(Qt::ALT | Qt::Key_F4),
+                            themedIcon("application-exit", ":/icons/exit.svg"));
+}
+
+void TForm1::buildTextPage() {
+    TabSheet1 = named(new QWidget, "TabSheet1");
+    PageControl1->addTab(TabSheet1, QStringLiteral("Text-To-Speech"));
+    auto* page = bareLayout<QVBoxLayout>(TabSheet1);
+
+    Memo1 = named(new QPlainTextEdit(TabSheet1), "Memo1");
+    Memo1->setFont(tahoma(16));
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setAccessibleName(QStringLiteral("Text to read"));
+    page->addWidget(Memo1, 1);
+
+    Panel2 = panel(TabSheet1, "Panel2");
+    Panel2->setFixedHeight(scaled(42));
+    auto* strip = bareLayout<QHBoxLayout>(Panel2);
+    BitBtn3 = commandButton(Panel2, "BitBtn3", QStringLiteral("Clear"),
+                            themedIcon("edit-clear", ":/icons/clear.svg"));
+    BitBtn2 = commandButton(Panel2, "BitBtn2", QStringLiteral("Pause"),
+                            themedIcon("media-playback-pause", ":/icons/pause.svg"));
+    BitBtn1 = commandButton(Panel2, "BitBtn1", QStringLiteral("Speak"),
+                            themedIcon("media-playback-start", ":/icons/speak.svg"));
+    strip->addWidget(BitBtn3);
+    strip->addStretch(1);
+    strip->addWidget(BitBtn2);
+    strip->addWidget(BitBtn1);
+    page->addWidget(Panel2);
+}
+
+void TForm1::buildCustomPhrasePage() {
+    TabSheet3 = named(new QWidget, "TabSheet3");
+    PageControl2->addTab(TabSheet3, QStringLiteral("Custom Strings"));
+    auto* pageLayout = bareLayout<QVBoxLayout>(TabSheet3);
+    Panel8 = panel(TabSheet3, "Panel8");
+    pageLayout->addWidget(Panel8);
+    auto* column = bareLayout<QVBoxLayout>(Panel8);
+
+    Panel12 = panel(Panel8, "Panel12");
+    Panel12->setFixedHeight(scaled(36));
+    ListBox1 = named(new QListWidget(Panel12), "ListBox1");
+    ListBox1->setSortingEnabled(true);
+    bareLayout<QHBoxLayout>(Panel12)->addWidget(ListBox1);
+    Panel12->hide();
+    column->addWidget(Panel12);
+
+    Panel13 = panel(Panel8, "Panel13");
+    Panel13->setFixedHeight(scaled(32));
+    auto* inputRow = bareLayout<QHBoxLayout>(Panel13);
+    Edit1 = named(new QLineEdit(Panel13), "Edit1");
+    Edit1->setFont(tahoma(19));
+    Edit1->setPlaceholderText(QStringLiteral("Type your string..."));
+    Edit1->setAccessibleName(QStringLiteral("New phrase"));
+    inputRow->addWidget(Edit1, 1);
+    auto iconButton = [this](const char* name, const QString& tip, const QIcon& icon) {
+        auto* button = named(new QPushButton(icon, QString(), Panel13), name);
+        button->setFixedSize(scaled(32), scaled(30));
+        button->setIconSize(QSize(scaled(20), scaled(20)));
+        button->setFont(tahoma(21));
+        button->setCursor(Qt::PointingHandCursor);
+        button->setToolTip(tip);
+        button->setAccessibleName(tip);
+        return button;
+    };
+    BitBtn7 = iconButton("BitBtn7", QStringLiteral("Add New String"),
+                         themedIcon("list-add", ":/icons/add.svg"));
+    BitBtn11 = iconButton("BitBtn11", QStringLiteral("Delete Old String"),
+                          themedIcon("list-remove", ":/icons/delete.svg"));
+    BitBtn11->hide();
+    inputRow->addWidget(BitBtn7);
+    inputRow->addWidget(BitBtn11);
+    column->addWidget(Panel13);
+
+    StringGrid1 = named(new StringGrid(Panel8), "StringGrid1");
+    StringGrid1->setFont(tahoma(12));
+    StringGrid1->viewport()->setCursor(Qt::PointingHandCursor);
+    StringGrid1->setAccessibleName(QStringLiteral("Custom phrases"));
+    StringGrid1->installEventFilter(this);
+    column->addWidget(StringGrid1, 1);
+}
+
+void TForm1::buildPredefinedPhrasePage() {
+    TabSheet4 = named(new QWidget, "TabSheet4");
+    PageControl2->addTab(TabSheet4, QStringLiteral("Predefined Strings"));
+    ScrollBox1 = named(new QScrollArea(TabSheet4), "ScrollBox1");
+    ScrollBox1->setWidgetResizable(true);
+    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBox1->verticalScrollBar()->setTracking(true);
+    bareLayout<QVBoxLayout>(TabSheet4)->addWidget(ScrollBox1);
+
+    auto* board = new QWidget;
+    auto* stack = bareLayout<QVBoxLayout>(board);
+    const QFont font = tahoma(15);
+    PhraseButtons.reserve(PredefinedPhrases.size());
+    for (const PredefinedPhrase& phrase : PredefinedPhrases) {
+        auto* button =
+            named(new QPushButton(QString::fromUtf8(phrase.caption), board), phrase.name);
+        button->setFixedHeight(scaled(25));
+        button->setFont(font);
+        button->setCursor(Qt::PointingHandCursor);
+        stack->addWidget(button);
+        PhraseButtons.push_back(button);
+    }
+    stack->addStretch(1);
+    ScrollBox1->setWidget(board);
+}
+
+void TForm1::buildAttributePanel() {
+    Panel1 = panel(nullptr, "Panel1");
+    Panel1->setFixedWidth(scaled(230));
+    auto* column = new QVBoxLayout(Panel1);
+    column->setContentsMargins(scaled(2), scaled(2), scaled(2), scaled(2));
+    column->setSpacing(0);
+
+    Panel5 = panel(Panel1, "Panel5");
+    GroupBox1 = named(new IconGroupBox(QStringLiteral("    Attributes:"), Panel5), "GroupBox1");
+    GroupBox1->setFont(tahoma(19, true));
+    Image1 = groupIcon("Image1", "preferences-desktop-sound", ":/icons/attributes.svg");
+    GroupBox1->setIconLabel(Image1);
+    bareLayout<QVBoxLayout>(Panel5)->addWidget(GroupBox1);
+    auto* sliders = new QHBoxLayout(GroupBox1);
+    sliders->setContentsMargins(0, 0, 0, 0);
+    sliders->setSpacing(0);
+
+    auto sliderGroup = [&](QFrame*& holder, const char* holderName, QGroupBox*& group,
+                           const char* groupName, const QString& title, QLabel*& top,
+                           const char* topName, const QString& topText, QLabel*& bottom,
+                           const char* bottomName, const QString& bottomText, QSlider*& slider,
+                           const char* sliderName, int minimum, int maximum, int position,
+                           QLabel*& value, const char* valueName, const QString& accessibleName) {
+        holder = panel(GroupBox1, holderName);
+        holder->setFixedWidth(scaled(113));
+        auto* box = group = named(new QGroupBox(title, holder), groupName);
+        box->setFont(tahoma(15, true));
+        box->setMinimumHeight(scaled(195));
+        bareLayout<QVBoxLayout>(holder)->addWidget(box);
+        auto* grid = new QGridLayout(box);
+        grid->setContentsMargins(scaled(4), scaled(4), scaled(4), scaled(4));
+        top = valueLabel(box, topName, topText);
+        bottom = valueLabel(box, bottomName, bottomText);
+        top->setStyleSheet({});
+        bottom->setStyleSheet({});
+        slider = named(new QSlider(Qt::Vertical, box), sliderName);
+        slider->setRange(minimum, maximum);
+        slider->setValue(position);
+        slider->setInvertedAppearance(true);  // the minimum is at the top
+        slider->setInvertedControls(true);    // so Down and wheel-down move towards the bottom
+        slider->setTickPosition(QSlider::TicksBothSides);
+        slider->setTickInterval((maximum - minimum) / 10);
+        slider->setPageStep((maximum - minimum) / 10);
+        slider->setFixedHeight(scaled(150));
+        slider->setAccessibleName(accessibleName);
+        value = valueLabel(box, valueName, QString::number(position));
+        grid->addWidget(top, 0, 0, Qt::AlignLeft);
+        grid->addWidget(slider, 1, 0, Qt::AlignHCenter);
+        grid->addWidget(bottom, 2, 0, Qt::AlignLeft);
+        grid->addWidget(value, 1, 1, Qt::AlignVCenter | Qt::AlignRight);
+        sliders->addWidget(holder);
+    };
+    sliderGroup(Panel4, "Panel4", GroupBox3, "GroupBox3", QStringLiteral("Volume:"), Label1,
+                "Label1", QStringLiteral("0"), Label2, "Label2", QStringLiteral("100"), TrackBar1,
+                "TrackBar1", 0, 100, 50, Label3, "Label3", QStringLiteral("Volume"));
+    sliderGroup(Panel6, "Panel6", GroupBox2, "GroupBox2", QStringLiteral("Rate:"), Label4, "Label4",
+                QStringLiteral("-10"), Label5, "Label5", QStringLiteral("10"), TrackBar2,
+                "TrackBar2", -10, 10, 0, Label6, "Label6", QStringLiteral("Rate"));
+    column->addWidget(Panel5);
+
+    Panel11 = panel(Panel1, "Panel11");
+    Panel11->setFixedHeight(scaled(19));
+    column->addWidget(Panel11);
+
+    GroupBox4 = named(new IconGroupBox(QStringLiteral("    Settings:"), Panel1), "GroupBox4");
+    GroupBox4->setFont(tahoma(19, true));
+    GroupBox4->setFixedHeight(scaled(78));
+    Image2 = groupIcon("Image2", "preferences-system", ":/icons/settings.svg");
+    GroupBox4->setIconLabel(Image2);
+    CheckBox1 =
+        named(new QCheckBox(QStringLiteral("Clear Memo when \"Speak\""), GroupBox4), "CheckBox1");
+    CheckBox1->setFont(tahoma(15));
+    new QVBoxLayout(GroupBox4);
+    GroupBox4->layout()->addWidget(CheckBox1);
+    column->addWidget(GroupBox4);
+
+    // Room for a recorder that is not offered; it stays hidden.
+    GroupBox5 = named(new IconGroupBox(QStringLiteral("    Recording:"), Panel1), "GroupBox5");
+    GroupBox5->setFont(tahoma(19, true));
+    GroupBox5->setFixedHeight(scaled(164));
+    Image3 = groupIcon("Image3", "media-record", ":/icons/recording.svg");
+    GroupBox5->setIconLabel(Image3);
+    auto* recordingRow = new QHBoxLayout(GroupBox5);
+    recordingRow->addWidget(panel(GroupBox5, "Panel9"));
+    recordingRow->addWidget(panel(GroupBox5, "Panel10"));
+    GroupBox5->hide();
+    column->addWidget(GroupBox5);
+    column->addStretch(1);
+}

@@ -1,0 +1,61 @@
+// The speaking commands: Speak (also resumes), Pause, Clear (also stops), the two sliders,
+// and speaking one phrase. Each returns at once; the voice speaks on its own threads.
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSlider>
+
+#include "speech/SpeechLib_TLB.h"
+#include "ui/Unit1.h"
+
+QString TForm1::Memo1Text() const {
+    QString text = Memo1->toPlainText();
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return text;
+}
+
+void TForm1::BitBtn1Click() {
+    if (Paused) {
+        SpVoice1->Resume();
+    } else {
+        SpVoice1->Disconnect();  // drops the current voice, which ends whatever it was saying
+        SpVoice1->Speak(Memo1Text(), SVSFlagsAsync);
+    }
+    // The voice takes these before its first sample, so nothing is heard at its defaults.
+    SpVoice1->SetRate(TrackBar2->value());
+    SpVoice1->SetVolume(TrackBar1->value());
+    if (CheckBox1->isChecked()) Memo1->clear();
+    Paused = false;
+}
+
+void TForm1::BitBtn2Click() {
+    SpVoice1->Pause();
+    Paused = true;
+}
+
+void TForm1::BitBtn3Click() {
+    Memo1->clear();
+    Memo1->appendPlainText(QStringLiteral(" "));
+    Paused = false;
+    BitBtn1Click();
+    Memo1->clear();
+}
+
+void TForm1::TrackBar1Change() {
+    Label3->setText(QString::number(TrackBar1->value()));
+    BitBtn2Click();
+    BitBtn1Click();
+}
+
+void TForm1::TrackBar2Change() {
+    Label6->setText(QString::number(TrackBar2->value()));
+    BitBtn2Click();
+    BitBtn1Click();
+}
+
+void TForm1::SpeakPhrase(const QString& phrase) {
+    SpVoice1->Disconnect();
+    SpVoice1->Speak(phrase, SVSFlagsAsync);
+    SpVoice1->SetRate(TrackBar2->value());
+    SpVoice1->SetVolume(TrackBar1->value());
+}
