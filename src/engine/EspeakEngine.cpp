@@ -41,6 +41,8 @@ int onSynth(short* samples, int count, espeak_EVENT* events) {
     for (espeak_EVENT* event = events; event && event->type != espeakEVENT_LIST_TERMINATED;
          ++event) {
         if (event->type != espeakEVENT_WORD && event->type != espeakEVENT_SENTENCE) continue;
+        // espeak-ng also reports empty "words" at some pauses; they are no words of the text.
+        if (event->type == espeakEVENT_WORD && event->length <= 0) continue;
         const int64_t position =
             chunk->base + int64_t(event->audio_position) * chunk->sampleRate / 1000;
         const qsizetype offset = chunk->positions->offsetOf(event->text_position);

@@ -107,7 +107,7 @@ void Utterance::attachOutput(AudioOutput* newOutput) {
 
 void Utterance::setOnDone(std::function<void()> callback) {
     std::unique_lock lock(mutex);
-    if (!done) {
+    if (!ending) {
         onDone = std::move(callback);
         return;
     }
@@ -145,7 +145,7 @@ size_t Utterance::pull(int16_t* out, size_t maxSamples) {
     size_t produced = 0;
     {
         std::lock_guard lock(mutex);
-        if (!outputOpenLocked() || done) return 0;
+        if (!outputOpenLocked() || ending) return 0;
         fireStart = !std::exchange(startFired, true);
 
         // Speed and gain are read here, at the output, so a change is heard within the
@@ -195,8 +195,8 @@ bool Utterance::exhausted() const {
 }
 
 bool Utterance::exhaustedLocked() const {
-    return done || (synthesisDone && sonicFlushed && bufferedLocked() == 0 &&
-                    sonicSamplesAvailable(sonic) == 0);
+    return ending || (synthesisDone && sonicFlushed && bufferedLocked() == 0 &&
+                      sonicSamplesAvailable(sonic) == 0);
 }
 
 void Utterance::outputFinished() {
@@ -217,7 +217,7 @@ void Utterance::outputFailed(const QString& reason) {
     cancelled = true;
     {
         std::lock_guard lock(mutex);
-        if (!done) failure = reason;
+        if (!ending) failure = reason;
     }
     finish(reason, true);
 }
@@ -258,13 +258,18 @@ void Utterance::finish(const QString& error, bool fireEnd) {
     qint64 position = 0;
     {
         std::lock_guard lock(mutex);
-        if (done) return;
-        done = true;
+        if (ending) return;
+        ending = true;
         if (failure.isEmpty()) failure = error;
         callback = std::move(onDone);
         position = (synthesised - trimmed) * 2;
     }
-    changed.notify_all();
+    // The end event goes out before anyone waiting for the end is woken.
     if (fireEnd) events->fire(DISPID_SVEStreamEnd, {number, position});
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    changed.notify_all();
     if (callback) callback();
 }

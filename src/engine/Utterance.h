@@ -115,6 +115,7 @@ private:
     bool released = false;
     bool allowed = false;
     bool startFired = false;
+    bool ending = false;  // finish() has begun: no more output
     bool done = false;
     QString failure;
     std::function<void()> onDone;

@@ -1,0 +1,148 @@
+// Pause, resume and release of a voice object while it speaks in real time, and the events
+// it reports, with the real espeak-ng engine and a memory sink.
+#include <QTest>
+#include <thread>
+
+#include "VoiceTestSupport.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString longText = QStringLiteral(
+    "This is a long sentence that keeps the voice busy for several seconds, so that pausing, "
+    "resuming and releasing it can be watched while it is still speaking.");
+
+/// Waits until the sink holds more than count samples; false after timeoutMs.
+bool grows(const MemoryAudioSink& sink, size_t count, int timeoutMs = 2000) {
+    return sink.waitForSamples(count + 1, timeoutMs);
+}
+
+}  // namespace
+
+class TestVoiceControl : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pauseStopsTheFlowAndResumeContinuesIt() {
+        auto sink = std::make_shared<MemoryAudioSink>(MemoryAudioSink::Pacing::RealTime);
+        Ref<ISpeechVoice> voice = makeVoice(sink);
+        voice->Speak(longText, SVSFlagsAsync, nullptr);
+        QCoreApplication::processEvents();
+        QVERIFY(sink->waitForSamples(22050 / 5, 3000));
+
+        voice->Pause();
+        voice->Pause();                     // not counted
+        std::this_thread::sleep_for(30ms);  // a slice already pulled may still be recorded
+        const size_t atPause = sink->sampleCount();
+        std::this_thread::sleep_for(300ms);
+        QCOMPARE(sink->sampleCount(), atPause);
+        SpeechVoiceStatus status;
+        voice->get_Status(&status);
+        QVERIFY(status.Paused);
+        QCOMPARE(status.RunningState, SRSEIsSpeaking);
+
+        voice->Resume();  // one Resume resumes after two Pauses
+        QVERIFY(grows(*sink, atPause));
+        voice->Resume();  // when not paused: nothing changes
+        voice->get_Status(&status);
+        QVERIFY(!status.Paused);
+
+        // Resume continues where it stopped: nothing skipped, nothing repeated. (espeak-ng
+        // adds a little noise of its own, so runs are compared by length, not sample by sample.)
+        bool done = false;
+        voice->WaitUntilDone(20000, &done);
+        QVERIFY(done);
+        const double unpaused = double(speakAll(longText).size());
+        const double paused = double(sink->sampleCount());
+        QVERIFY2(std::abs(paused / unpaused - 1) < 0.005,
+                 qPrintable(QString::number(paused / unpaused)));
+    }
+
+    void releasingStopsItAndTheNextSpeaksAtOnce() {
+        auto sink = std::make_shared<MemoryAudioSink>(MemoryAudioSink::Pacing::RealTime);
+        Ref<ISpeechVoice> voice = makeVoice(sink);
+        voice->Speak(longText, SVSFlagsAsync, nullptr);
+        QCoreApplication::processEvents();
+        QVERIFY(sink->waitForSamples(22050 / 5, 3000));
+        voice.reset();
+        const size_t atRelease = sink->sampleCount();
+        std::this_thread::sleep_for(200ms);
+        QCOMPARE(sink->sampleCount(), atRelease);
+
+        // The engine let go of the cut-off utterance: the next one is not stuck behind it.
+        auto nextSink = std::make_shared<MemoryAudioSink>();
+        Ref<ISpeechVoice> next = makeVoice(nextSink);
+        next->Speak(QStringLiteral("Next."), SVSFlagsAsync, nullptr);
+        QCoreApplication::processEvents();
+        QVERIFY(nextSink->waitForSamples(1000, 1000));
+    }
+
+    void releasingWhilePausedEndsIt() {
+        auto sink = std::make_shared<MemoryAudioSink>(MemoryAudioSink::Pacing::RealTime);
+        Ref<ISpeechVoice> voice = makeVoice(sink);
+        voice->Speak(longText, SVSFlagsAsync, nullptr);
+        QCoreApplication::processEvents();
+        QVERIFY(sink->waitForSamples(1000, 3000));
+        voice->Pause();
+        voice.reset();  // must not hang on the paused engine thread
+
+        auto nextSink = std::make_shared<MemoryAudioSink>();
+        makeVoice(nextSink)->Speak(QStringLiteral("After."), SVSFDefault, nullptr);
+        QVERIFY(nextSink->sampleCount() > 1000);
+    }
+
+    void eventsCarryPositionsInTheSpokenText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QStringList>("sentences");
+        QTest::newRow("plain") << QStringLiteral("Hello world. Second sentence here.")
+                               << QStringList{"Hello", "world", "Second", "sentence", "here"}
+                               << QStringList{"Hello world.", "Second sentence here."};
+        QTest::newRow("accents") << QStringLiteral("Naïve café owners.")
+                                 << QStringList{"Naïve", "café", "owners"}
+                                 << QStringList{"Naïve café owners."};
+        // A character outside the basic plane takes two UTF-16 units; later offsets follow.
+        QTest::newRow("surrogates")
+            << QStringLiteral("Go 😀 home now.") << QStringList{"Go", "😀", "home", "now"}
+            << QStringList{"Go 😀 home now."};
+    }
+    void eventsCarryPositionsInTheSpokenText() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, words);
+        QFETCH(QStringList, sentences);
+        Ref<ISpeechVoice> voice = makeVoice(std::make_shared<MemoryAudioSink>());
+        auto log = std::make_shared<EventLog>();
+        queryInterface<IConnectionPointContainer>(voice)
+            ->FindConnectionPoint(DIID_ISpeechVoiceEvents)
+            ->Advise(log);
+        int32_t stream = 0;
+        voice->Speak(text, SVSFlagsAsync, &stream);
+        bool done = false;
+        voice->WaitUntilDone(5000, &done);
+        QVERIFY(done);
+
+        const auto events = log->take();
+        QVERIFY(events.size() >= 2);
+        QCOMPARE(events.front().dispId, int(DISPID_SVEStreamStart));
+        QCOMPARE(events.back().dispId, int(DISPID_SVEStreamEnd));
+        QStringList spokenWords, spokenSentences;
+        qint64 lastPosition = -1;
+        for (const auto& event : events) {
+            QCOMPARE(event.args.at(0).toInt(), stream);
+            QVERIFY(event.args.at(1).toLongLong() >= lastPosition);  // in the order heard
+            lastPosition = event.args.at(1).toLongLong();
+            if (event.dispId != DISPID_SVEWord && event.dispId != DISPID_SVESentenceBoundary)
+                continue;
+            const QString part = text.mid(event.args.at(2).toInt(), event.args.at(3).toInt());
+            // espeak-ng reads an emoji as two words, the second at the blank after it.
+            if (event.dispId == DISPID_SVEWord && !part.trimmed().isEmpty()) spokenWords << part;
+            if (event.dispId == DISPID_SVESentenceBoundary) spokenSentences << part;
+        }
+        QCOMPARE(spokenWords, words);
+        QCOMPARE(spokenSentences, sentences);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVoiceControl)
+#include "tst_voice_control.moc"
