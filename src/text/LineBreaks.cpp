@@ -32,4 +32,12 @@ char* appendWithCrLf(QStringEncoder& encoder, char* out, QStringView text) {
     return out;
 }
 
+QString withCrLf(QStringView text) {
+    QString result;
+    result.reserve(lengthWithCrLf(text));
+    forEachLine(
+        text, [&](QStringView line) { result.append(line); }, [&] { result.append(u"\r\n"); });
+    return result;
+}
+
 }  // namespace LineBreaks

@@ -14,6 +14,9 @@ void normaliseToLf(QString& text);
 /// The length text takes once every '\n' is written as CR LF.
 qsizetype lengthWithCrLf(QStringView text);
 
+/// The text with every '\n' written as CR LF, in one pass.
+QString withCrLf(QStringView text);
+
 /// Encodes text with every '\n' written as CR LF into out, which must have room for
 /// encoder.requiredSpace(lengthWithCrLf(text)); returns the end of what was written.
 char* appendWithCrLf(QStringEncoder& encoder, char* out, QStringView text);

@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTextDocument>
 
 #include "platform/DesktopServices.h"
 #include "speech/SpeechLib_TLB.h"
@@ -76,6 +77,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 TForm1::~TForm1() = default;
 
 void TForm1::connectHandlers() {
+    connect(Memo1->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (!memo1Filler) memo1TextCache.reset();
+    });
     connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);

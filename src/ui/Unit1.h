@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "text/TextFileCodec.h"
+#include "ui/PlainTextFiller.h"
 
 class IconGroupBox;
 class QAction;
@@ -32,7 +33,8 @@ class TextFileDialog;
 /// What reading a text file off the window's thread gives back: the document, or the
 /// message of the error that stopped it.
 struct TextLoadResult {
-    TextDocument document;
+    QString textWithCrLf;
+    TextEncoding encoding = TextEncoding::Locale;
     QString errorMessage;
 };
 
@@ -96,6 +98,8 @@ public:
 
     /// The text of Memo1 as the voice receives it: lines separated by CR LF.
     QString Memo1Text() const;
+    /// The text of Memo1 exactly as typed, lines separated by '\n'.
+    QString Memo1PlainText() const;
 
     /// Speaks one phrase with a fresh voice object and the sliders' rate and volume.
     void SpeakPhrase(const QString& phrase);
@@ -150,8 +154,14 @@ private:
     void setTabOrder();
     void ColumnFit();
     void showLoadedText(const TextLoadResult& result);
+    void setBusy(bool busy);
 
     bool formShown = false;
     std::vector<QPointer<QWidget>> hiddenByMinimize;
     QFutureWatcher<TextLoadResult>* textLoad = nullptr;
+    QPointer<PlainTextFiller> memo1Filler;
+    bool busy = false;
+    // Memo1's text with CR LF, kept until it changes, so speaking a large document again
+    // (or right after opening it) hands it over at once.
+    mutable std::optional<QString> memo1TextCache;
 };

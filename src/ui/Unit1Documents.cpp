@@ -1,17 +1,26 @@
-// Open Text and Save Text. Large files are read and decoded off the window's thread.
+// Open Text and Save Text. A document is read and decoded off the window's thread, and a
+// large one enters the text area in slices, so the window never stalls on it.
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "platform/Errors.h"
+#include "text/LineBreaks.h"
+#include "ui/PlainTextFiller.h"
 #include "ui/TextFileDialog.h"
 #include "ui/Unit1.h"
 
 namespace {
+
+// Below this a document goes into the text area in one piece.
+constexpr qsizetype sliceFillThreshold = 1 << 20;
+
 TextLoadResult readTextFile(const QString& path) {
     TextLoadResult result;
     try {
-        result.document = TextFileCodec::readFile(path);
+        TextDocument document = TextFileCodec::readFile(path);
+        result.encoding = document.encoding;
+        result.textWithCrLf = LineBreaks::withCrLf(document.text);
     } catch (const Exception& error) {
         result.errorMessage = error.Message;
     } catch (const std::bad_alloc&) {
@@ -20,41 +29,67 @@ TextLoadResult readTextFile(const QString& path) {
     }
     return result;
 }
+
 }  // namespace
+
+void TForm1::setBusy(bool on) {
+    if (on == busy) return;
+    busy = on;
+    if (on)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
 
 void TForm1::LoadText1Click() {
     if (!OpenTextFileDialog1->Execute(this)) return;
-    const QString path = OpenTextFileDialog1->FileName;
+    // A newer choice replaces a read or a fill still under way.
     if (textLoad) {
-        // A newer choice replaces a read still under way; its result is dropped.
         textLoad->disconnect(this);
         textLoad->deleteLater();
-    } else {
-        QApplication::setOverrideCursor(Qt::BusyCursor);
     }
+    if (memo1Filler) {
+        delete memo1Filler;
+        memo1TextCache.reset();
+    }
+    setBusy(true);
     textLoad = new QFutureWatcher<TextLoadResult>(this);
     connect(textLoad, &QFutureWatcher<TextLoadResult>::finished, this, [this] {
-        QApplication::restoreOverrideCursor();
         const TextLoadResult result = textLoad->result();
         textLoad->deleteLater();
         textLoad = nullptr;
         showLoadedText(result);
     });
-    textLoad->setFuture(QtConcurrent::run(readTextFile, path));
+    textLoad->setFuture(QtConcurrent::run(readTextFile, OpenTextFileDialog1->FileName));
 }
 
 void TForm1::showLoadedText(const TextLoadResult& result) {
     if (!result.errorMessage.isEmpty()) {
+        setBusy(false);
         emit textFileLoaded();
         throw EFOpenError(result.errorMessage);  // the text area stays as it was
     }
-    Memo1Encoding = result.document.encoding;
-    Memo1->setPlainText(result.document.text);
-    emit textFileLoaded();
+    Memo1Encoding = result.encoding;
+    if (result.textWithCrLf.size() < sliceFillThreshold) {
+        Memo1->setPlainText(result.textWithCrLf);
+        memo1TextCache = result.textWithCrLf;
+        setBusy(false);
+        emit textFileLoaded();
+        return;
+    }
+    memo1Filler = new PlainTextFiller(Memo1, result.textWithCrLf, this);
+    memo1TextCache = result.textWithCrLf;
+    connect(memo1Filler, &PlainTextFiller::finished, this, [this] {
+        memo1Filler->deleteLater();
+        memo1Filler = nullptr;
+        setBusy(false);
+        emit textFileLoaded();
+    });
+    memo1Filler->start();
 }
 
 void TForm1::SaveText1Click() {
     if (!SaveTextFileDialog1->Execute(this)) return;
-    TextFileCodec::writeFile(SaveTextFileDialog1->FileName, Memo1->toPlainText(),
+    TextFileCodec::writeFile(SaveTextFileDialog1->FileName, Memo1PlainText(),
                              Memo1Encoding.value_or(TextEncoding::Locale));
 }

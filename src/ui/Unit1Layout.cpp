@@ -224,7 +224,9 @@ void TForm1::buildPredefinedPhrasePage() {
 
 void TForm1::buildAttributePanel() {
     Panel1 = panel(nullptr, "Panel1");
-    Panel1->setFixedWidth(scaled(230));
+    // The design's 230 pixels, or more where the installed font is wider than the design's.
+    Panel1->setMinimumWidth(scaled(230));
+    Panel1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(Panel1);
     column->setContentsMargins(scaled(2), scaled(2), scaled(2), scaled(2));
     column->setSpacing(0);

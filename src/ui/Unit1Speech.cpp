@@ -4,14 +4,23 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSlider>
+#include <QTextDocument>
 
 #include "speech/SpeechLib_TLB.h"
+#include "text/LineBreaks.h"
 #include "ui/Unit1.h"
 
-QString TForm1::Memo1Text() const {
-    QString text = Memo1->toPlainText();
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+QString TForm1::Memo1PlainText() const {
+    // The raw text keeps what toPlainText() would change (no-break spaces); only the
+    // paragraph separators between lines become line feeds.
+    QString text = Memo1->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     return text;
+}
+
+QString TForm1::Memo1Text() const {
+    if (!memo1TextCache) memo1TextCache = LineBreaks::withCrLf(Memo1PlainText());
+    return *memo1TextCache;
 }
 
 void TForm1::BitBtn1Click() {
