@@ -1,0 +1,192 @@
+// Open Text and Save Text in the real window: what the text area shows, the bytes saved, the
+// errors with nothing lost, large documents, and one pass through the real file dialog.
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "app/ParlevoApplication.h"
+#include "platform/Errors.h"
+#include "platform/MessageBoxes.h"
+#include "ui/TextFileDialog.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+}  // namespace
+
+class TestDocuments : public QObject {
+    Q_OBJECT
+    QTemporaryDir folder;
+    QStringList errors;
+    std::unique_ptr<TForm1> form;
+
+    QString path(const QString& name) const { return folder.filePath(name); }
+
+    /// Opens a file as if chosen in the dialog and waits until it is shown (or refused).
+    void open(const QString& file) {
+        form->OpenTextFileDialog1->chooser = [file](TextFileDialog::Kind) {
+            return std::optional(file);
+        };
+        QSignalSpy loaded(form.get(), &TForm1::textFileLoaded);
+        form->LoadText1Click();
+        QVERIFY(loaded.wait(20000));
+    }
+
+    void save(const QString& file) {
+        form->SaveTextFileDialog1->chooser = [file](TextFileDialog::Kind) {
+            return std::optional(file);
+        };
+        try {
+            form->SaveText1Click();
+        } catch (const Exception& error) {
+            errors << error.Message;
+        }
+    }
+
+private slots:
+    void init() {
+        errors.clear();
+        setMessageBoxHook(
+            [this](MessageKind, const QString&, const QString& text) { errors << text; });
+        form = std::make_unique<TForm1>();
+    }
+    void cleanup() {
+        form.reset();
+        setMessageBoxHook({});
+    }
+
+    void openAndSaveKeepTheEncoding_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("UTF-8 with mark, LF")
+            << QByteArray("\xEF\xBB\xBFline\nl\xC3\xADnea") << QString("line\nlínea")
+            << QByteArray("\xEF\xBB\xBFline\r\nl\xC3\xADnea");
+        QTest::newRow("UTF-16 LE with mark") << QByteArray(
+                                                    "\xFF\xFE"
+                                                    "a\0\r\0\n\0b\0",
+                                                    10)
+                                             << QString("a\nb")
+                                             << QByteArray(
+                                                    "\xFF\xFE"
+                                                    "a\0\r\0\n\0b\0",
+                                                    10);
+        QTest::newRow("UTF-16 BE with mark, CR")
+            << QByteArray("\xFE\xFF\0a\0\r\0b", 8) << QString("a\nb")
+            << QByteArray("\xFE\xFF\0a\0\r\0\n\0b", 10);
+        QTest::newRow("no mark, Windows-1252")
+            << QByteArray("caf\xE9\r\n") << QString("café\n") << QByteArray("caf\xE9\r\n");
+        QTest::newRow("no-break space survives") << QByteArray(
+                                                        "a\xC2\xA0"
+                                                        "b")
+                                                 << QString("a\u00A0b")
+                                                 << QByteArray(
+                                                        "a\xC2\xA0"
+                                                        "b");
+        QTest::newRow("empty with mark")
+            << QByteArray("\xEF\xBB\xBF") << QString() << QByteArray("\xEF\xBB\xBF");
+    }
+    void openAndSaveKeepTheEncoding() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, shown);
+        QFETCH(QByteArray, saved);
+        writeBytes(path("in.txt"), file);
+        open(path("in.txt"));
+        QCOMPARE(form->Memo1PlainText(), shown);
+        save(path("out.txt"));
+        QCOMPARE(readBytes(path("out.txt")), saved);
+        QVERIFY(errors.isEmpty());
+    }
+
+    void savingBeforeOpeningUsesTheLocaleWithoutMark() {
+        form->Memo1->setPlainText("one\ntwo");
+        writeBytes(path("existing.txt"), "old content that is longer");
+        save(path("existing.txt"));  // replaced without a question
+        QCOMPARE(readBytes(path("existing.txt")), QByteArray("one\r\ntwo"));
+    }
+
+    void errorsLeaveTheTextAreaAndTheFileAlone() {
+        form->Memo1->setPlainText("keep me");
+        open(path("missing.txt"));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().startsWith(
+                     QString("Cannot open file \"%1\". ").arg(path("missing.txt"))),
+                 qPrintable(errors.first()));
+        QCOMPARE(form->Memo1PlainText(), QString("keep me"));
+
+        QDir(folder.path()).mkdir("a folder");
+        save(path("a folder"));
+        QCOMPARE(errors.size(), 2);
+        QVERIFY2(
+            errors.last().startsWith(QString("Cannot create file \"%1\". ").arg(path("a folder"))),
+            qPrintable(errors.last()));
+        QCOMPARE(form->Memo1PlainText(), QString("keep me"));
+    }
+
+    void cancellingChangesNothing() {
+        form->Memo1->setPlainText("x");
+        form->OpenTextFileDialog1->chooser = [](TextFileDialog::Kind) {
+            return std::optional<QString>();
+        };
+        form->SaveTextFileDialog1->chooser = form->OpenTextFileDialog1->chooser;
+        form->LoadText1Click();
+        form->SaveText1Click();
+        QTest::qWait(20);
+        QCOMPARE(form->Memo1PlainText(), QString("x"));
+    }
+
+    void aLargeDocumentArrivesWhole() {
+        QByteArray bytes;
+        for (int i = 0; bytes.size() < 5 * 1024 * 1024; ++i)
+            bytes += "Line " + QByteArray::number(i) + " of text\n";
+        writeBytes(path("large.txt"), bytes);
+        open(path("large.txt"));
+        QVERIFY(!form->Memo1->isReadOnly());
+        QString expected = QString::fromLatin1(bytes);
+        QCOMPARE(form->Memo1PlainText(), expected);
+        QCOMPARE(form->Memo1Text(), expected.replace("\n", "\r\n"));
+        form->Memo1->appendPlainText("edited");
+        QVERIFY(form->Memo1Text().endsWith("\r\nedited"));
+    }
+
+    void theRealDialogOpensAFile() {
+        writeBytes(path("chosen.txt"), "from the dialog");
+        QTimer::singleShot(200, [this] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY2(dialog, "no file dialog came up");
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(name);
+            name->setText(path("chosen.txt"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QSignalSpy loaded(form.get(), &TForm1::textFileLoaded);
+        form->LoadText1Click();
+        QVERIFY(loaded.wait(10000));
+        QCOMPARE(form->Memo1PlainText(), QString("from the dialog"));
+    }
+};
+
+int main(int argc, char** argv) {
+    ParlevoApplication application(argc, argv);
+    TestDocuments test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_documents.moc"
