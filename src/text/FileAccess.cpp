@@ -126,6 +126,16 @@ QString writeTarget(const QString& path) {
 }
 
 QString replaceAtomically(const QString& path, QByteArrayView bytes) {
+    bool given = false;
+    return replaceAtomically(path, [&](QByteArray& piece) {
+        if (given) return false;
+        piece = QByteArray::fromRawData(bytes.data(), bytes.size());
+        given = true;
+        return true;
+    });
+}
+
+QString replaceAtomically(const QString& path, const std::function<bool(QByteArray&)>& nextPiece) {
     const QString target = writeTarget(path);
     const QFileInfo info(target);
     if (info.isDir()) return reasonFor(EISDIR);
@@ -140,10 +150,18 @@ QString replaceAtomically(const QString& path, QByteArrayView bytes) {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return file.errorString();
     if (info.exists()) file.setPermissions(info.permissions());
     // Written past Qt, which reports a full disk only as "Unknown error".
-    const QString reason = writeAll(file.handle(), bytes);
-    if (!reason.isEmpty()) {
-        file.cancelWriting();
-        return reason;
+    try {
+        QByteArray piece;
+        while (nextPiece(piece)) {
+            const QString reason = writeAll(file.handle(), piece);
+            if (!reason.isEmpty()) {
+                file.cancelWriting();
+                return reason;
+            }
+        }
+    } catch (...) {
+        file.cancelWriting();  // the old file stays; the caller reports what went wrong
+        throw;
     }
     if (!file.commit()) return file.errorString();
     return {};

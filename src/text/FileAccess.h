@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 
 // File access shared by the phrase store and the text codec. Each function returns the system's
 // reason for a failure, or an empty string when it succeeded; the callers put the reason into
@@ -22,6 +23,10 @@ QString writeTarget(const QString& path);
 /// with the old one's permissions and renamed over it, so a failure leaves the old file whole.
 /// A file that may not be written (read-only, immutable) is refused, not replaced.
 QString replaceAtomically(const QString& path, QByteArrayView bytes);
+
+/// The same with the content made piece by piece: nextPiece fills its buffer with the next
+/// piece and returns false after the last. A large document is then never held twice.
+QString replaceAtomically(const QString& path, const std::function<bool(QByteArray&)>& nextPiece);
 
 /// Writes all of bytes to an open file descriptor; a short write is retried.
 QString writeAll(int descriptor, QByteArrayView bytes);

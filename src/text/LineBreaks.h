@@ -17,6 +17,10 @@ qsizetype lengthWithCrLf(QStringView text);
 /// The text with every '\n' written as CR LF, in one pass.
 QString withCrLf(QStringView text);
 
+/// Turns every LF byte from position from on into CR LF, in place. For bytes of an
+/// ASCII-compatible encoding, where the byte 0x0A is never part of another character.
+void expandLfToCrLf(QByteArray& bytes, qsizetype from = 0);
+
 /// Encodes text with every '\n' written as CR LF into out, which must have room for
 /// encoder.requiredSpace(lengthWithCrLf(text)); returns the end of what was written.
 char* appendWithCrLf(QStringEncoder& encoder, char* out, QStringView text);

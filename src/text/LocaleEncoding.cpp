@@ -53,14 +53,14 @@ std::optional<QString> LocaleEncoding::decode(QByteArrayView bytes) const {
 bool LocaleEncoding::appendEncoded(QByteArray& out, QStringView text, bool crLfLineBreaks) const {
     QStringEncoder encoder = makeEncoder(encodingName, utf8);
     const qsizetype start = out.size();
-    if (crLfLineBreaks) {
-        out.resize(start + encoder.requiredSpace(LineBreaks::lengthWithCrLf(text)));
-        out.resize(LineBreaks::appendWithCrLf(encoder, out.data() + start, text) - out.data());
-    } else {
-        out.resize(start + encoder.requiredSpace(text.size()));
-        out.resize(encoder.appendToBuffer(out.data() + start, text) - out.data());
+    // One pass over all the text, then the line breaks widened in the bytes: far quicker for
+    // a large document than encoding it line by line.
+    out.resize(start + encoder.requiredSpace(text.size()));
+    out.resize(encoder.appendToBuffer(out.data() + start, text) - out.data());
+    if (!encoder.hasError() && !endsHalfCharacter(text)) {
+        if (crLfLineBreaks) LineBreaks::expandLfToCrLf(out, start);
+        return true;
     }
-    if (!encoder.hasError() && !endsHalfCharacter(text)) return true;
 
     // Some character could not be held. The converters put their own marks in its place
     // (U+FFFD, or SUB for most code pages); the locale's rule is '?'. Redo it line by line, and

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
-#include <numeric>
 #include <vector>
 
 #include "platform/Errors.h"
@@ -22,24 +21,28 @@ constexpr int kReadMemoryPerByte = 6;
     throw EInOutError(QStringLiteral("%1 \"%2\". %3").arg(QLatin1String(what), path, reason));
 }
 
-// Sorts by precomputed keys; ties (equal but for case) fall back to the code units, so the
-// order never depends on where a phrase stood before.
-template <typename Key, typename Compare>
-void sortByKeys(QStringList& phrases, const std::vector<Key>& keys, Compare compare) {
-    std::vector<qsizetype> order(phrases.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        const QString& left = phrases[a];
-        const QString& right = phrases[b];
-        if (left.isEmpty() != right.isEmpty()) return left.isEmpty();
-        const int byKey = compare(keys[a], keys[b]);
+// Sorts by one precomputed key per phrase, moved with its phrase so the comparisons stay in
+// one array. Ties (equal but for case) fall back to the code units, so the order never
+// depends on where a phrase stood before.
+template <typename Key, typename MakeKey, typename Compare>
+void sortByKeys(QStringList& phrases, MakeKey makeKey, Compare compare) {
+    struct Entry {
+        Key key;
+        QString phrase;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(phrases.size());
+    for (QString& phrase : phrases) {
+        Key key = makeKey(phrase);
+        entries.push_back({std::move(key), std::move(phrase)});
+    }
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        if (a.phrase.isEmpty() != b.phrase.isEmpty()) return a.phrase.isEmpty();
+        const int byKey = compare(a.key, b.key);
         if (byKey != 0) return byKey < 0;
-        return left < right;
+        return a.phrase < b.phrase;
     });
-    QStringList sorted;
-    sorted.reserve(phrases.size());
-    for (const qsizetype i : order) sorted.append(phrases[i]);
-    phrases = std::move(sorted);
+    for (qsizetype i = 0; i < phrases.size(); ++i) phrases[i] = std::move(entries[i].phrase);
 }
 
 }  // namespace
@@ -73,8 +76,12 @@ void PhraseStore::ensureExists() const {
 }
 
 QStringList PhraseStore::readLines() const {
-    const QString path = absolutePath();
     QByteArray bytes;
+    return readLines(bytes);
+}
+
+QStringList PhraseStore::readLines(QByteArray& bytes) const {
+    const QString path = absolutePath();
     const QString reason = FileAccess::readAll(path, bytes, kReadMemoryPerByte);
     if (!reason.isEmpty()) fail("Cannot open file", path, reason);
     try {
@@ -110,27 +117,25 @@ void PhraseStore::sortPhrases(QStringList& phrases) {
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     if (collator.locale().language() == QLocale::C) {
         // The C locale has no collation rules (and no usable sort keys): compare case-folded.
-        std::vector<QString> keys;
-        keys.reserve(phrases.size());
-        for (const QString& phrase : std::as_const(phrases)) keys.push_back(phrase.toCaseFolded());
-        sortByKeys(phrases, keys, [](const QString& a, const QString& b) { return a.compare(b); });
+        sortByKeys<QString>(
+            phrases, [](const QString& phrase) { return phrase.toCaseFolded(); },
+            [](const QString& a, const QString& b) { return QtPrivate::compareStrings(a, b); });
         return;
     }
-    // One sort key per phrase: far cheaper than collating every pair the sort compares.
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(phrases.size());
-    for (const QString& phrase : std::as_const(phrases)) keys.push_back(collator.sortKey(phrase));
-    sortByKeys(phrases, keys,
-               [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b); });
+    // A sort key per phrase: far cheaper than collating every pair the sort compares.
+    sortByKeys<QCollatorSortKey>(
+        phrases, [&](const QString& phrase) { return collator.sortKey(phrase); },
+        [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b); });
 }
 
 QStringList PhraseStore::refresh() const {
-    QStringList lines = readLines();
+    QByteArray bytes;
+    QStringList lines = readLines(bytes);
     sortPhrases(lines);
-    return rewrite(lines);
+    return rewrite(lines, &bytes);
 }
 
-QStringList PhraseStore::rewrite(const QStringList& lines) const {
+QStringList PhraseStore::rewrite(const QStringList& lines, const QByteArray* current) const {
     QStringList written = lines;
     QByteArray bytes;
     QString text = lines.join(QLatin1String("\r\n"));
@@ -147,6 +152,8 @@ QStringList PhraseStore::rewrite(const QStringList& lines) const {
         }
     }
     text = QString();  // the file's text need not outlive the encoding
+    // A file already in order (every start-up but the first) is left as it is.
+    if (current && bytes == *current) return written;
 
     const QString path = absolutePath();
     const QString reason = FileAccess::replaceAtomically(path, bytes);
@@ -200,6 +207,6 @@ PhraseStore::RemoveResult PhraseStore::remove(const QString& phrase) const {
     }
     if (!result.found) return result;
     sortPhrases(kept);
-    result.written = rewrite(kept);
+    result.written = rewrite(kept, nullptr);
     return result;
 }

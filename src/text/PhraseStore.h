@@ -29,7 +29,8 @@ public:
     /// (so "Apple" comes before "apple").
     static void sortPhrases(QStringList& phrases);
     /// Read, sort, rewrite atomically; returns the lines as written (a character the locale's
-    /// encoding cannot hold already replaced by '?').
+    /// encoding cannot hold already replaced by '?'). A file already exactly in that form is
+    /// not rewritten.
     QStringList refresh() const;
     /// Appends one phrase (line breaks in it become blanks); the file must already exist.
     /// A failed append leaves the file as it was.
@@ -49,8 +50,10 @@ public:
 
 private:
     QString absolutePath() const;
+    QStringList readLines(QByteArray& bytes) const;
     QStringList decodeLines(const QByteArray& bytes) const;
-    QStringList rewrite(const QStringList& lines) const;
+    /// Writes lines, unless current is given and already holds exactly their bytes.
+    QStringList rewrite(const QStringList& lines, const QByteArray* current) const;
 
     QString filePath;
     LocaleEncoding encoding;

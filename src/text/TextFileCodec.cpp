@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 #include <new>
 
 #include "platform/Errors.h"
@@ -26,15 +27,44 @@ QString decodeUnicode(QStringConverter::Encoding encoding, QByteArrayView body) 
     return decoder.decode(body);
 }
 
-QByteArray encodeUnicode(QStringConverter::Encoding encoding, QByteArrayView mark,
-                         QStringView text) {
+// Characters encoded at a time when a document is written in pieces: small enough to stay in
+// the processor's cache, large enough that the calls cost nothing.
+constexpr qsizetype kPieceLength = 256 * 1024;
+
+void appendUnicode(QByteArray& out, QStringConverter::Encoding encoding, QStringView text) {
     QStringEncoder encoder(encoding);
-    QByteArray bytes(mark.size() + encoder.requiredSpace(LineBreaks::lengthWithCrLf(text)),
-                     Qt::Uninitialized);
-    std::copy(mark.begin(), mark.end(), bytes.begin());
-    char* end = LineBreaks::appendWithCrLf(encoder, bytes.data() + mark.size(), text);
-    bytes.truncate(end - bytes.constData());
-    return bytes;
+    const qsizetype start = out.size();
+    out.resize(start + encoder.requiredSpace(LineBreaks::lengthWithCrLf(text)));
+    out.truncate(LineBreaks::appendWithCrLf(encoder, out.data() + start, text) - out.constData());
+}
+
+// Where the piece of text from start ends; never between the two halves of a character.
+qsizetype pieceEnd(QStringView text, qsizetype start) {
+    qsizetype end = std::min(start + kPieceLength, text.size());
+    if (end < text.size() && text[end - 1].isHighSurrogate() && text[end].isLowSurrogate()) --end;
+    return end;
+}
+
+// Appends a piece of text, without the mark, in the encoding.
+void appendEncoded(QByteArray& out, QStringView text, TextEncoding encoding,
+                   const LocaleEncoding& locale) {
+    switch (encoding) {
+        case TextEncoding::Utf8:
+            appendUnicode(out, QStringConverter::Utf8, text);
+            return;
+        case TextEncoding::Utf16LE:
+            appendUnicode(out, QStringConverter::Utf16LE, text);
+            return;
+        case TextEncoding::Utf16BE:
+            appendUnicode(out, QStringConverter::Utf16BE, text);
+            return;
+        case TextEncoding::Windows1252:
+            Windows1252::appendEncoded(out, text, true);
+            return;
+        case TextEncoding::Locale:
+            locale.appendEncoded(out, text, true);
+            return;
+    }
 }
 
 }  // namespace
@@ -72,24 +102,8 @@ QByteArray TextFileCodec::encode(QStringView text, TextEncoding encoding) {
 
 QByteArray TextFileCodec::encode(QStringView text, TextEncoding encoding,
                                  const LocaleEncoding& locale) {
-    const QByteArrayView mark = byteOrderMark(encoding);
-    switch (encoding) {
-        case TextEncoding::Utf8:
-            return encodeUnicode(QStringConverter::Utf8, mark, text);
-        case TextEncoding::Utf16LE:
-            return encodeUnicode(QStringConverter::Utf16LE, mark, text);
-        case TextEncoding::Utf16BE:
-            return encodeUnicode(QStringConverter::Utf16BE, mark, text);
-        case TextEncoding::Windows1252: {
-            QByteArray bytes;
-            Windows1252::appendEncoded(bytes, text, true);
-            return bytes;
-        }
-        case TextEncoding::Locale:
-            break;
-    }
-    QByteArray bytes;
-    locale.appendEncoded(bytes, text, true);
+    QByteArray bytes(byteOrderMark(encoding).toByteArray());
+    appendEncoded(bytes, text, encoding, locale);
     return bytes;
 }
 
@@ -126,8 +140,23 @@ void TextFileCodec::writeFile(const QString& path, QStringView text, TextEncodin
     const auto fail = [&](const QString& reason) {
         return EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
     };
+    const LocaleEncoding locale = LocaleEncoding::current();
     try {
-        const QString reason = FileAccess::replaceAtomically(path, encode(text, encoding));
+        // The first piece carries the mark, even for an empty text.
+        qsizetype start = -1;
+        const QString reason = FileAccess::replaceAtomically(path, [&](QByteArray& piece) {
+            piece.clear();  // keeps its memory for the next piece
+            if (start < 0) {
+                piece.append(byteOrderMark(encoding));
+                start = 0;
+            } else if (start >= text.size()) {
+                return false;
+            }
+            const qsizetype end = pieceEnd(text, start);
+            appendEncoded(piece, text.sliced(start, end - start), encoding, locale);
+            start = end;
+            return true;
+        });
         if (!reason.isEmpty()) throw fail(reason);
     } catch (const std::bad_alloc&) {
         throw fail(QStringLiteral("There is not enough memory to encode the text"));

@@ -1,5 +1,6 @@
 // The phrase file "Own Strings.pctalk" on real files: reading, sorting, rewriting, adding and
 // deleting, its encodings, links, and the faults that must leave the file whole.
+#include <sys/stat.h>
 #include <QCollator>
 #include <QDir>
 #include <QFile>
@@ -226,6 +227,16 @@ private slots:
         QCOMPARE(store.refresh(), QStringList{"hello"});
         QVERIFY(QFileInfo(filePath()).isSymLink());
         QCOMPARE(contents(folder->filePath("real/phrases.txt")), QByteArray("hello\r\n"));
+    }
+
+    void aFileAlreadyInOrderIsNotRewritten() {
+        QVERIFY(writeBytes(filePath(), "a\r\nb\r\n"));
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(filePath()).constData(), &before), 0);
+        QCOMPARE(PhraseStore().refresh(), QStringList({"a", "b"}));
+        struct stat after {};
+        QCOMPARE(::stat(QFile::encodeName(filePath()).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);  // a rewrite puts a new file in its place
     }
 
     // Faults: each one message with the path and the system's reason, the file whole.

@@ -199,6 +199,32 @@ private slots:
         }
     }
 
+    // A large document is written in pieces; a character split across two of them, or a
+    // line break at the seam, must come out as if written at once.
+    void aLargeDocumentIsWrittenWhole_data() {
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::newRow("locale") << TextEncoding::Locale;
+        QTest::newRow("UTF-8") << TextEncoding::Utf8;
+        QTest::newRow("UTF-16 LE") << TextEncoding::Utf16LE;
+        QTest::newRow("UTF-16 BE") << TextEncoding::Utf16BE;
+        QTest::newRow("Windows-1252") << TextEncoding::Windows1252;
+    }
+    void aLargeDocumentIsWrittenWhole() {
+        QFETCH(TextEncoding, encoding);
+        QString text;
+        for (int i = 0; i < 700000; i += 7) text += (i % 3 ? u"ab\ncd é" : u"x😀\n€ \n\n");
+        for (const qsizetype seam : {262144, 524288}) {  // pieces of 256 Ki characters
+            text[seam - 1] = QChar(0xD83D);              // a pair across the seam
+            text[seam] = QChar(0xDE00);
+            text[seam + 1] = u'\n';
+        }
+        const QString path = folder.filePath("large.txt");
+        TextFileCodec::writeFile(path, text, encoding);
+        QCOMPARE(contents(path), TextFileCodec::encode(text, encoding));
+        if (encoding != TextEncoding::Windows1252)
+            QCOMPARE(TextFileCodec::readFile(path).text, text);
+    }
+
     void aLinkStaysALinkAndPermissionsAreKept() {
         const QString target = folder.filePath("real.txt");
         const QString link = folder.filePath("link.txt");
