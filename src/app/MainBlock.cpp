@@ -6,7 +6,6 @@
 #include "app/ParlevoApplication.h"
 #include "engine/SpeechEngine.h"
 #include "ui/Unit1.h"
-#include "ui/Unit2.h"
 
 int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&)>& afterShow) {
     ParlevoApplication Application(argc, argv);
@@ -15,13 +14,13 @@ int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&
     ParlevoApplication::setApplicationName(QStringLiteral("Parlevo Text Reader"));
     ParlevoApplication::setApplicationVersion(QStringLiteral(PARLEVO_VERSION));
     ParlevoApplication::setDesktopFileName(QStringLiteral(PARLEVO_APP_ID));
-    ParlevoApplication::setWindowIcon(
-        QIcon::fromTheme(QStringLiteral(PARLEVO_APP_ID), QIcon(QStringLiteral(":/icons/app.svg"))));
+    // Our own drawing; the desktop finds the installed icon through the desktop entry.
+    ParlevoApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
     registerEspeakVoiceClass();
 
+    // The About window is made on first use (About1Click) and then kept, hidden between showings:
+    // building it here would add a tenth to the time until the main window is up.
     TForm1 Form1;
-    auto* Form2 = new TForm2(&Form1);  // hidden until "About"; lives as long as the main window
-    Form1.AboutWindow = Form2;
 
     Form1.show();
     QTimer::singleShot(0, &Form1, [&Form1, &afterShow] {

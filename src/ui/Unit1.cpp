@@ -181,7 +181,7 @@ void TForm1::OpenFileLocation1Click() {
 }
 
 void TForm1::About1Click() {
-    if (!AboutWindow) return;
+    if (!AboutWindow) AboutWindow = new TForm2(this);
     AboutWindow->show();
     AboutWindow->raise();
     AboutWindow->activateWindow();

@@ -50,7 +50,8 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    /// The About window that About1Click shows; created and owned by the main block.
+    /// The About window: made by the first About1Click, then hidden and shown again, never
+    /// destroyed before the main window.
     TForm2* AboutWindow = nullptr;
 
     // Menu bar.

@@ -32,9 +32,10 @@ T* named(T* widget, const char* name) {
     return widget;
 }
 
-/// The desktop theme's icon when it has one, otherwise our own drawing.
-QIcon themedIcon(const char* themeName, const char* ownDrawing) {
-    return QIcon::fromTheme(QLatin1String(themeName), QIcon(QLatin1String(ownDrawing)));
+/// Our own drawing. The desktop theme's icons are not looked up: searching the theme's
+/// folders costs more start-up time than the whole window takes to build.
+QIcon ownIcon(const char* drawing) {
+    return QIcon(QLatin1String(drawing));
 }
 
 QFrame* panel(QWidget* parent, const char* name) {
@@ -68,9 +69,9 @@ QLabel* valueLabel(QWidget* parent, const char* name, const QString& text) {
     return label;
 }
 
-QLabel* groupIcon(const char* name, const char* themeName, const char* ownDrawing) {
+QLabel* groupIcon(const char* name, const char* drawing) {
     auto* label = named(new QLabel, name);
-    label->setPixmap(themedIcon(themeName, ownDrawing).pixmap(scaled(24), scaled(24)));
+    label->setPixmap(ownIcon(drawing).pixmap(scaled(24), scaled(24)));
     label->setFixedSize(scaled(24), scaled(24));
     return label;
 }
@@ -89,31 +90,27 @@ void TForm1::buildMenu() {
         return action;
     };
     File1 = named(MainMenu1->addMenu(QStringLiteral("File")), "File1");
-    SaveText1 =
-        item(File1, "SaveText1", QStringLiteral("Save Text"), QKeySequence(Qt::CTRL | Qt::Key_S),
-             themedIcon("document-save", ":/icons/save.svg"));
-    LoadText1 =
-        item(File1, "LoadText1", QStringLiteral("Open Text"), QKeySequence(Qt::CTRL | Qt::Key_O),
-             themedIcon("document-open", ":/icons/open.svg"));
+    SaveText1 = item(File1, "SaveText1", QStringLiteral("Save Text"),
+                     QKeySequence(Qt::CTRL | Qt::Key_S), ownIcon(":/icons/save.svg"));
+    LoadText1 = item(File1, "LoadText1", QStringLiteral("Open Text"),
+                     QKeySequence(Qt::CTRL | Qt::Key_O), ownIcon(":/icons/open.svg"));
     View1 = named(MainMenu1->addMenu(QStringLiteral("View")), "View1");
     MinimizeApplication1 =
         item(View1, "MinimizeApplication1", QStringLiteral("Minimize Application"), {},
-             QIcon(QStringLiteral(":/icons/minimize.svg")));
+             ownIcon(":/icons/minimize.svg"));
     NormalApplication1 = item(View1, "NormalApplication1", QStringLiteral("Normal Application"), {},
-                              QIcon(QStringLiteral(":/icons/normal.svg")));
+                              ownIcon(":/icons/normal.svg"));
     MaximizeApplication1 =
         item(View1, "MaximizeApplication1", QStringLiteral("Maximize Application"), {},
-             QIcon(QStringLiteral(":/icons/maximize.svg")));
+             ownIcon(":/icons/maximize.svg"));
     Tools1 = named(MainMenu1->addMenu(QStringLiteral("Tools")), "Tools1");
-    OpenFileLocation1 =
-        item(Tools1, "OpenFileLocation1", QStringLiteral("Open File Location"),
-             QKeySequence(Qt::ALT | Qt::Key_O), themedIcon("folder-open", ":/icons/folder.svg"));
+    OpenFileLocation1 = item(Tools1, "OpenFileLocation1", QStringLiteral("Open File Location"),
+                             QKeySequence(Qt::ALT | Qt::Key_O), ownIcon(":/icons/folder.svg"));
     Help1 = named(MainMenu1->addMenu(QStringLiteral("Help")), "Help1");
     About1 = item(Help1, "About1", QStringLiteral("About"), QKeySequence(Qt::Key_F1), QIcon());
     Exit1 = named(MainMenu1->addMenu(QStringLiteral("Exit")), "Exit1");
     ExitApplication1 = item(Exit1, "ExitApplication1", QStringLiteral("Exit Application"),
-                            QKeySequence(Qt::ALT | Qt::Key_F4),
-                            themedIcon("application-exit", ":/icons/exit.svg"));
+                            QKeySequence(Qt::ALT | Qt::Key_F4), ownIcon(":/icons/exit.svg"));
 }
 
 void TForm1::buildTextPage() {
@@ -132,12 +129,12 @@ void TForm1::buildTextPage() {
     Panel2 = panel(TabSheet1, "Panel2");
     Panel2->setFixedHeight(scaled(42));
     auto* strip = bareLayout<QHBoxLayout>(Panel2);
-    BitBtn3 = commandButton(Panel2, "BitBtn3", QStringLiteral("Clear"),
-                            themedIcon("edit-clear", ":/icons/clear.svg"));
-    BitBtn2 = commandButton(Panel2, "BitBtn2", QStringLiteral("Pause"),
-                            themedIcon("media-playback-pause", ":/icons/pause.svg"));
-    BitBtn1 = commandButton(Panel2, "BitBtn1", QStringLiteral("Speak"),
-                            themedIcon("media-playback-start", ":/icons/speak.svg"));
+    BitBtn3 =
+        commandButton(Panel2, "BitBtn3", QStringLiteral("Clear"), ownIcon(":/icons/clear.svg"));
+    BitBtn2 =
+        commandButton(Panel2, "BitBtn2", QStringLiteral("Pause"), ownIcon(":/icons/pause.svg"));
+    BitBtn1 =
+        commandButton(Panel2, "BitBtn1", QStringLiteral("Speak"), ownIcon(":/icons/speak.svg"));
     strip->addWidget(BitBtn3);
     strip->addStretch(1);
     strip->addWidget(BitBtn2);
@@ -179,10 +176,9 @@ void TForm1::buildCustomPhrasePage() {
         button->setAccessibleName(tip);
         return button;
     };
-    BitBtn7 = iconButton("BitBtn7", QStringLiteral("Add New String"),
-                         themedIcon("list-add", ":/icons/add.svg"));
-    BitBtn11 = iconButton("BitBtn11", QStringLiteral("Delete Old String"),
-                          themedIcon("list-remove", ":/icons/delete.svg"));
+    BitBtn7 = iconButton("BitBtn7", QStringLiteral("Add New String"), ownIcon(":/icons/add.svg"));
+    BitBtn11 =
+        iconButton("BitBtn11", QStringLiteral("Delete Old String"), ownIcon(":/icons/delete.svg"));
     BitBtn11->hide();
     inputRow->addWidget(BitBtn7);
     inputRow->addWidget(BitBtn11);
@@ -234,7 +230,7 @@ void TForm1::buildAttributePanel() {
     Panel5 = panel(Panel1, "Panel5");
     GroupBox1 = named(new IconGroupBox(QStringLiteral("    Attributes:"), Panel5), "GroupBox1");
     GroupBox1->setFont(tahoma(19, true));
-    Image1 = groupIcon("Image1", "preferences-desktop-sound", ":/icons/attributes.svg");
+    Image1 = groupIcon("Image1", ":/icons/attributes.svg");
     GroupBox1->setIconLabel(Image1);
     bareLayout<QVBoxLayout>(Panel5)->addWidget(GroupBox1);
     auto* sliders = new QHBoxLayout(GroupBox1);
@@ -291,7 +287,7 @@ void TForm1::buildAttributePanel() {
     GroupBox4 = named(new IconGroupBox(QStringLiteral("    Settings:"), Panel1), "GroupBox4");
     GroupBox4->setFont(tahoma(19, true));
     GroupBox4->setFixedHeight(scaled(78));
-    Image2 = groupIcon("Image2", "preferences-system", ":/icons/settings.svg");
+    Image2 = groupIcon("Image2", ":/icons/settings.svg");
     GroupBox4->setIconLabel(Image2);
     CheckBox1 =
         named(new QCheckBox(QStringLiteral("Clear Memo when \"Speak\""), GroupBox4), "CheckBox1");
@@ -304,7 +300,7 @@ void TForm1::buildAttributePanel() {
     GroupBox5 = named(new IconGroupBox(QStringLiteral("    Recording:"), Panel1), "GroupBox5");
     GroupBox5->setFont(tahoma(19, true));
     GroupBox5->setFixedHeight(scaled(164));
-    Image3 = groupIcon("Image3", "media-record", ":/icons/recording.svg");
+    Image3 = groupIcon("Image3", ":/icons/recording.svg");
     GroupBox5->setIconLabel(Image3);
     auto* recordingRow = new QHBoxLayout(GroupBox5);
     recordingRow->addWidget(panel(GroupBox5, "Panel9"));
