@@ -119,7 +119,7 @@ void PhraseStore::sortPhrases(QStringList& phrases) {
         // The C locale has no collation rules (and no usable sort keys): compare case-folded.
         sortByKeys<QString>(
             phrases, [](const QString& phrase) { return phrase.toCaseFolded(); },
-            [](const QString& a, const QString& b) { return QtPrivate::compareStrings(a, b); });
+            [](const QString& a, const QString& b) { return a.compare(b); });
         return;
     }
     // A sort key per phrase: far cheaper than collating every pair the sort compares.
