@@ -3,9 +3,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QStringListModel>
 
-StringGrid::StringGrid(QWidget* parent) : QTableView(parent), rows(new QStringListModel(this)) {
+#include "ui/PhraseListModel.h"
+
+StringGrid::StringGrid(QWidget* parent) : QTableView(parent), rows(new PhraseListModel(this)) {
     setModel(rows);
     setRows({});
     horizontalHeader()->hide();
@@ -22,7 +23,7 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent), rows(new QStringLi
 }
 
 void StringGrid::setRows(const QStringList& lines) {
-    rows->setStringList(lines.isEmpty() ? QStringList{QString()} : lines);
+    rows->setPhrases(lines.isEmpty() ? QStringList{QString()} : lines);
 }
 
 int StringGrid::RowCount() const {
@@ -30,7 +31,7 @@ int StringGrid::RowCount() const {
 }
 
 QString StringGrid::Cell(int row) const {
-    return rows->index(row, 0).data().toString();
+    return rows->phrase(row);
 }
 
 void StringGrid::setDefaultColumnWidth(int width) {

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <QTableView>
 
-class QStringListModel;
+class PhraseListModel;
 
 /// A one-column grid of phrases. It reports every selection the user makes (a mouse press,
 /// also on the row already selected, or a key that moves to another row) through
@@ -27,5 +27,5 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QStringListModel* rows;
+    PhraseListModel* rows;
 };

@@ -1,6 +1,7 @@
 // The phrase pages: the predefined board and the user's own list in "Own Strings.pctalk".
 // The list's file work (read, sort, rewrite) lives in PhraseStore; the hidden ListBox1 is
 // kept for its place in the window and stays empty.
+#include <malloc.h>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -29,6 +30,8 @@ void TForm1::BitBtn9Click() {
     PageControl2->setCurrentWidget(TabSheet3);
     PageControl1->setCurrentWidget(TabSheet2);
     StringGrid1->setRows(PhraseStore().refresh());
+    // Reading and sorting a long list leaves many small blocks free; hand them back to the system.
+    malloc_trim(0);
 }
 
 void TForm1::BitBtn7Click() {

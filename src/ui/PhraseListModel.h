@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QStringList>
+#include <vector>
+
+/// The phrases the grid shows, kept densely: one string holding every phrase and the offset
+/// where each begins, so a list of a hundred thousand phrases costs little more than its text.
+class PhraseListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setPhrases(const QStringList& phrases);
+    QString phrase(int row) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    QString text;
+    std::vector<qsizetype> starts;  // one more than there are phrases: the end of the last
+};
