@@ -103,7 +103,8 @@ EspeakEngine::~EspeakEngine() {
     for (const auto& utterance : left) utterance->cancel();
     wakeUp.notify_all();
     if (thread.joinable()) thread.join();
-    if (espeakInitialised) espeak_ng_Terminate();
+    // No espeak_ng_Terminate here: at exit it can wait forever on espeak-ng's own threads,
+    // and the process is ending anyway.
 }
 
 void EspeakEngine::warmUp() {

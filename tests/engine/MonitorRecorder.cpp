@@ -1,0 +1,79 @@
+#include "MonitorRecorder.h"
+
+#include <pulse/error.h>
+#include <pulse/simple.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+namespace {
+constexpr int kRate = 48000;
+constexpr int kBlock = kRate / 500;  // 2 ms
+}  // namespace
+
+MonitorRecorder::MonitorRecorder() {
+    const pa_sample_spec spec{PA_SAMPLE_S16NE, kRate, 1};
+    pa_buffer_attr attr;
+    attr.maxlength = uint32_t(-1);
+    attr.fragsize = kBlock * 2;
+    attr.tlength = attr.prebuf = attr.minreq = uint32_t(-1);
+    int error = 0;
+    simple = pa_simple_new(nullptr, "Parlevo monitor", PA_STREAM_RECORD, "@DEFAULT_MONITOR@",
+                           "Monitor", &spec, nullptr, &attr, &error);
+    if (!simple)
+        throw std::runtime_error(std::string("Cannot record the monitor: ") + pa_strerror(error));
+    thread = std::thread([this] { run(); });
+}
+
+MonitorRecorder::~MonitorRecorder() {
+    stopping = true;
+    thread.join();
+    pa_simple_free(static_cast<pa_simple*>(simple));
+}
+
+void MonitorRecorder::run() {
+    int16_t buffer[kBlock];
+    while (!stopping) {
+        int error = 0;
+        if (pa_simple_read(static_cast<pa_simple*>(simple), buffer, sizeof buffer, &error) < 0)
+            return;
+        const auto now = Clock::now();
+        int peak = 0;
+        for (int16_t s : buffer) peak = std::max(peak, std::abs(int(s)));
+        std::lock_guard lock(mutex);
+        blocks.push_back({now, peak});
+    }
+}
+
+MonitorRecorder::Clock::time_point MonitorRecorder::firstSoundAfter(Clock::time_point from,
+                                                                    int level) const {
+    std::lock_guard lock(mutex);
+    for (const Block& block : blocks)
+        if (block.time > from && block.peak > level) return block.time;
+    return {};
+}
+
+MonitorRecorder::Clock::time_point MonitorRecorder::lastSound(int level) const {
+    std::lock_guard lock(mutex);
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+        if (it->peak > level) return it->time;
+    return {};
+}
+
+bool MonitorRecorder::waitForSound(Clock::time_point from, std::chrono::milliseconds timeout,
+                                   int level) const {
+    const auto deadline = Clock::now() + timeout;
+    while (Clock::now() < deadline) {
+        if (firstSoundAfter(from, level) != Clock::time_point{}) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+bool MonitorRecorder::soundBetween(Clock::time_point from, Clock::time_point to, int level) const {
+    std::lock_guard lock(mutex);
+    for (const Block& block : blocks)
+        if (block.time > from && block.time <= to && block.peak > level) return true;
+    return false;
+}

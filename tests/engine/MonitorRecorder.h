@@ -1,0 +1,39 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+/// Records the default sink's monitor through the real sound server, in 2 ms blocks each
+/// stamped with the monotonic time it arrived, to see when sound really reaches the server.
+class MonitorRecorder {
+public:
+    using Clock = std::chrono::steady_clock;
+    struct Block {
+        Clock::time_point time;
+        int peak;  // largest absolute sample in the block
+    };
+
+    MonitorRecorder();  // starts recording; throws std::runtime_error if it cannot
+    ~MonitorRecorder();
+
+    /// The first block after `from` louder than level, or nullopt-like Clock::time_point{}.
+    Clock::time_point firstSoundAfter(Clock::time_point from, int level = 300) const;
+    /// The last block louder than level.
+    Clock::time_point lastSound(int level = 300) const;
+    /// Waits up to timeout for a block after `from` louder than level.
+    bool waitForSound(Clock::time_point from, std::chrono::milliseconds timeout,
+                      int level = 300) const;
+    bool soundBetween(Clock::time_point from, Clock::time_point to, int level = 300) const;
+
+private:
+    void run();
+
+    void* simple = nullptr;
+    std::atomic<bool> stopping{false};
+    mutable std::mutex mutex;
+    std::vector<Block> blocks;
+    std::thread thread;
+};
