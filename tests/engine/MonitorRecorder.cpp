@@ -54,10 +54,12 @@ MonitorRecorder::Clock::time_point MonitorRecorder::firstSoundAfter(Clock::time_
     return {};
 }
 
-MonitorRecorder::Clock::time_point MonitorRecorder::lastSound(int level) const {
+MonitorRecorder::Clock::time_point MonitorRecorder::lastSoundBetween(Clock::time_point from,
+                                                                     Clock::time_point to,
+                                                                     int level) const {
     std::lock_guard lock(mutex);
     for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
-        if (it->peak > level) return it->time;
+        if (it->time > from && it->time <= to && it->peak > level) return it->time;
     return {};
 }
 

@@ -19,10 +19,11 @@ public:
     MonitorRecorder();  // starts recording; throws std::runtime_error if it cannot
     ~MonitorRecorder();
 
-    /// The first block after `from` louder than level, or nullopt-like Clock::time_point{}.
+    /// The first block after `from` louder than level, or Clock::time_point{}.
     Clock::time_point firstSoundAfter(Clock::time_point from, int level = 300) const;
-    /// The last block louder than level.
-    Clock::time_point lastSound(int level = 300) const;
+    /// The last block louder than level in (from, to], or Clock::time_point{}.
+    Clock::time_point lastSoundBetween(Clock::time_point from, Clock::time_point to,
+                                       int level = 300) const;
     /// Waits up to timeout for a block after `from` louder than level.
     bool waitForSound(Clock::time_point from, std::chrono::milliseconds timeout,
                       int level = 300) const;

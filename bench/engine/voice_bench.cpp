@@ -1,0 +1,202 @@
+// voice_bench: how quickly the voice object is heard and silenced at a real sound server,
+// against the espeak-ng command-line program in the same run. See bench/README.md.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+#include "MonitorRecorder.h"
+#include "engine/SpeechEngine.h"
+#include "speech/ClassRegistry.h"
+#include "speech/SpeechInterfaces.h"
+
+extern char** environ;
+
+using namespace std::chrono_literals;
+using Clock = MonitorRecorder::Clock;
+
+namespace {
+
+const QString shortText = QStringLiteral("Hello there.");
+const QString longText = QStringLiteral(
+    "Many words are spoken here one after another without any stop so that the sound goes on "
+    "while the bench pauses resumes changes and releases the voice that speaks them");
+
+double ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return -1;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+/// A fresh voice object from the registry, as the speaking commands get one.
+Ref<ISpeechVoice> newVoice() {
+    return queryInterface<ISpeechVoice>(ClassRegistry::instance().createInstance(CLASS_SpVoice));
+}
+
+/// Speak as the commands do: the request, then back to the event loop.
+void speak(const Ref<ISpeechVoice>& voice, const QString& text) {
+    const CallStatus status = voice->Speak(text, SVSFlagsAsync, nullptr);
+    if (!status.ok) {
+        std::fprintf(stderr, "Speak failed: %s\n", qPrintable(status.errorText));
+        std::exit(1);
+    }
+    QCoreApplication::processEvents();
+}
+
+/// Waits until the monitor has been quiet for a while, so each round starts from silence.
+void settle(const MonitorRecorder& monitor) {
+    for (int i = 0; i < 100; ++i) {
+        const auto now = Clock::now();
+        if (monitor.lastSoundBetween(now - 250ms, now) == Clock::time_point{}) return;
+        std::this_thread::sleep_for(50ms);
+    }
+}
+
+/// Time from `from` until sound stops: the last loud block within `window` after it.
+double silenceAfter(const MonitorRecorder& monitor, Clock::time_point from,
+                    std::chrono::milliseconds window = 400ms) {
+    std::this_thread::sleep_for(window);
+    const auto last = monitor.lastSoundBetween(from, from + window);
+    return last == Clock::time_point{} ? 0.0 : ms(last - from);
+}
+
+double soundAfter(const MonitorRecorder& monitor, Clock::time_point from) {
+    if (!monitor.waitForSound(from, 3000ms)) return 3000;
+    return ms(monitor.firstSoundAfter(from) - from);
+}
+
+size_t residentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const bool json = app.arguments().contains(QStringLiteral("--json"));
+    const int rounds = 9;
+
+    registerEspeakVoiceClass();
+    warmUpSpeechEngine();
+    newVoice();  // waits until the engine is ready: every figure is for a warm engine
+    MonitorRecorder monitor;
+    settle(monitor);
+
+    std::vector<double> first, peer, pauseSilence, resumeSound, releaseSilence, overlap, change;
+
+    for (int i = 0; i < rounds; ++i) {
+        settle(monitor);
+        const auto start = Clock::now();
+        Ref<ISpeechVoice> voice = newVoice();
+        speak(voice, shortText);
+        first.push_back(soundAfter(monitor, start));
+        voice.reset();
+
+        settle(monitor);
+        const QByteArray text = shortText.toUtf8();
+        char* peerArgs[] = {const_cast<char*>("espeak-ng"), const_cast<char*>(text.constData()),
+                            nullptr};
+        pid_t pid = 0;
+        const auto peerStart = Clock::now();
+        if (posix_spawnp(&pid, "espeak-ng", nullptr, nullptr, peerArgs, environ) == 0) {
+            peer.push_back(soundAfter(monitor, peerStart));
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+    for (int i = 0; i < rounds; ++i) {
+        settle(monitor);
+        Ref<ISpeechVoice> voice = newVoice();
+        speak(voice, longText);
+        monitor.waitForSound(Clock::now(), 3000ms);
+        std::this_thread::sleep_for(300ms);
+        auto mark = Clock::now();
+        voice->Pause();
+        pauseSilence.push_back(silenceAfter(monitor, mark));
+        mark = Clock::now();
+        voice->Resume();
+        resumeSound.push_back(soundAfter(monitor, mark));
+        std::this_thread::sleep_for(200ms);
+
+        mark = Clock::now();
+        voice->set_Volume(0);
+        change.push_back(silenceAfter(monitor, mark));
+        voice->set_Volume(100);
+        std::this_thread::sleep_for(200ms);
+
+        mark = Clock::now();
+        voice.reset();
+        releaseSilence.push_back(silenceAfter(monitor, mark));
+    }
+
+    // Overlap: a cut-off utterance and the next one. The next speaks at volume 0, so any sound
+    // after its request is the old one's; overlap is what remains once the new one would be
+    // heard (its first-sound time in this run).
+    const double firstMedian = median(first);
+    for (int i = 0; i < rounds; ++i) {
+        settle(monitor);
+        Ref<ISpeechVoice> voice = newVoice();
+        speak(voice, longText);
+        monitor.waitForSound(Clock::now(), 3000ms);
+        std::this_thread::sleep_for(300ms);
+        const auto mark = Clock::now();
+        voice.reset();
+        voice = newVoice();
+        voice->Speak(longText, SVSFlagsAsync, nullptr);
+        voice->set_Volume(0);
+        QCoreApplication::processEvents();
+        overlap.push_back(std::max(0.0, silenceAfter(monitor, mark) - firstMedian));
+    }
+
+    // A 10 MB text: how long Speak takes to return, and what it costs in memory.
+    settle(monitor);
+    const qsizetype tenMegabytes = 10 * 1024 * 1024;
+    QString big;
+    big.reserve(tenMegabytes);
+    while (big.size() < tenMegabytes) big += longText + QStringLiteral(". ");
+    big.truncate(tenMegabytes);
+    Ref<ISpeechVoice> bigVoice = newVoice();
+    const size_t before = residentBytes();
+    const auto speakStart = Clock::now();
+    bigVoice->Speak(big, SVSFlagsAsync, nullptr);
+    const double bigReturn = ms(Clock::now() - speakStart);
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(1500ms);
+    const double growthRatio =
+        double(residentBytes() > before ? residentBytes() - before : 0) / double(tenMegabytes);
+    bigVoice.reset();
+
+    const QJsonObject figures{
+        {"first_sound_ms", firstMedian},
+        {"peer_first_sound_ms", median(peer)},
+        {"pause_silence_ms", median(pauseSilence)},
+        {"release_silence_ms", median(releaseSilence)},
+        {"resume_sound_ms", median(resumeSound)},
+        {"overlap_ms", median(overlap)},
+        {"change_audible_ms", median(change)},
+        {"speak_10mb_return_ms", bigReturn},
+        {"speak_10mb_rss_growth_ratio", growthRatio},
+    };
+    if (json) {
+        std::printf("%s\n", QJsonDocument(figures).toJson(QJsonDocument::Compact).constData());
+    } else {
+        for (auto it = figures.begin(); it != figures.end(); ++it)
+            std::printf("%-28s %10.3f\n", qPrintable(it.key()), it.value().toDouble());
+    }
+    return 0;
+}
