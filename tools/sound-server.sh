@@ -6,8 +6,8 @@ parlevo_sound_server_reachable() {
 }
 
 parlevo_start_private_sound_server() {
-    local dir
-    dir=$(mktemp -d /tmp/parlevo-pulse.XXXXXX)
+    PARLEVO_PULSE_DIR=$(mktemp -d /tmp/parlevo-pulse.XXXXXX)
+    local dir=$PARLEVO_PULSE_DIR
     export XDG_RUNTIME_DIR="$dir" PULSE_RUNTIME_PATH="$dir" PULSE_STATE_PATH="$dir"
     export PULSE_SERVER="unix:$dir/native"
     HOME="$dir" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
@@ -15,7 +15,7 @@ parlevo_start_private_sound_server() {
         --load="module-native-protocol-unix socket=$dir/native auth-anonymous=1" \
         --load="module-null-sink sink_name=parlevo_null rate=48000" &
     PARLEVO_PULSE_PID=$!
-    trap 'kill "$PARLEVO_PULSE_PID" 2>/dev/null; wait "$PARLEVO_PULSE_PID" 2>/dev/null; rm -rf "$dir"' EXIT
+    trap 'kill "$PARLEVO_PULSE_PID" 2>/dev/null; wait "$PARLEVO_PULSE_PID" 2>/dev/null; rm -rf "$PARLEVO_PULSE_DIR"' EXIT
     for _ in $(seq 50); do
         parlevo_sound_server_reachable && break
         sleep 0.1

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "MonitorRecorder.h"
+#include "support/MonitorRecorder.h"
 #include "engine/SpeechEngine.h"
 #include "speech/ClassRegistry.h"
 #include "speech/SpeechInterfaces.h"

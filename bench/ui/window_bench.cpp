@@ -43,12 +43,9 @@ void waitFor(const std::function<bool()>& condition, int timeoutMs) {
 int speakChild(int runs) {
     // The listener settles first, so the window's first Speak is timed as a user meets it:
     // right after start-up, with the engine warming in the background.
+    // A new listener on the null sink hears sound only after up to two seconds.
     MonitorRecorder monitor;
-    if (!monitor.start()) {
-        std::fprintf(stderr, "No sound server: %s\n", qPrintable(monitor.error()));
-        return 1;
-    }
-    waitFor([] { return false; }, 1000);
+    waitFor([] { return false; }, 2500);
     registerEspeakVoiceClass();
     TForm1 form;
     form.show();
@@ -57,11 +54,16 @@ int speakChild(int runs) {
     double first = 0;
     for (int i = 0; i < runs + 1; ++i) {
         form.Memo1->setPlainText("Hello, this is Parlevo Text Reader speaking.");
-        const double clicked = monotonicMs();
+        using Clock = MonitorRecorder::Clock;
+        const Clock::time_point clicked = Clock::now();
         form.BitBtn1->click();
-        std::optional<double> heard;
-        waitFor([&] { return (heard = monitor.firstLoudAfter(clicked)).has_value(); }, 3000);
-        const double latency = heard ? *heard - clicked : 3000;
+        Clock::time_point heard;
+        waitFor([&] { return (heard = monitor.firstSoundAfter(clicked)) != Clock::time_point{}; },
+                3000);
+        const double latency =
+            heard != Clock::time_point{}
+                ? std::chrono::duration<double, std::milli>(heard - clicked).count()
+                : 3000;
         if (i == 0)
             first = latency;
         else

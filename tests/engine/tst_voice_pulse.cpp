@@ -3,7 +3,7 @@
 #include <QTest>
 #include <thread>
 
-#include "MonitorRecorder.h"
+#include "support/MonitorRecorder.h"
 #include "VoiceTestSupport.h"
 #include "engine/PulseAudioSink.h"
 

@@ -2,7 +2,6 @@
 // person hears when they press Speak, Pause, Speak again, Clear and Exit.
 #include <QAction>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -22,15 +21,19 @@ const char* const longText =
     "This sentence is long enough to keep the voice busy for several seconds, so that pausing, "
     "resuming and clearing can be heard while it is still being read aloud to the listener.";
 
-/// Waits for sound at the server after fromMs; the time it arrived, or nothing.
-std::optional<double> waitForSound(const MonitorRecorder& monitor, double fromMs, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        if (auto at = monitor.firstLoudAfter(fromMs)) return at;
-        QTest::qWait(5);
-    }
-    return std::nullopt;
+using Clock = MonitorRecorder::Clock;
+
+/// Waits, running the window's loop, for sound at the server after from.
+bool soundArrives(const MonitorRecorder& monitor, Clock::time_point from, int timeoutMs) {
+    return QTest::qWaitFor([&] { return monitor.firstSoundAfter(from) != Clock::time_point{}; },
+                           timeoutMs);
+}
+
+/// Runs the window's loop for a while and tells whether the server stayed quiet from a
+/// moment after since (the sound already on its way may still play out).
+bool staysQuiet(const MonitorRecorder& monitor, Clock::time_point since) {
+    QTest::qWait(500);
+    return !monitor.soundBetween(since + std::chrono::milliseconds(150), Clock::now());
 }
 
 /// Exits the program while it speaks; run as a child process by exitWhileSpeakingEndsTheProgram.
@@ -48,7 +51,7 @@ class TestMainWindow : public QObject {
     Q_OBJECT
     QTemporaryDir folder;
     QString startFolder = QDir::currentPath();
-    MonitorRecorder monitor;
+    std::unique_ptr<MonitorRecorder> monitor;
 
 private slots:
     void initTestCase() {
@@ -56,10 +59,10 @@ private slots:
         QDir::setCurrent(folder.path());
         registerEspeakVoiceClass();
         warmUpSpeechEngine();
-        QVERIFY2(monitor.start(), qPrintable("No sound server to listen to: " + monitor.error()));
+        monitor = std::make_unique<MonitorRecorder>();
     }
     void cleanupTestCase() {
-        monitor.stop();
+        monitor.reset();
         QDir::setCurrent(startFolder);
     }
 
@@ -70,44 +73,39 @@ private slots:
         form.Memo1->setFocus();
         QTest::keyClicks(form.Memo1, longText);
 
-        const double spoke = MonitorRecorder::nowMs();
+        // A new listener on the null sink hears sound only after up to two seconds.
+        const Clock::time_point spoke = Clock::now();
         QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-        QVERIFY2(waitForSound(monitor, spoke, 3000), "Speak gave no sound at the server");
+        QVERIFY2(soundArrives(*monitor, spoke, 4000), "Speak gave no sound at the server");
 
         QTest::qWait(300);
-        const double paused = MonitorRecorder::nowMs();
+        const Clock::time_point paused = Clock::now();
         QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
-        QTest::qWait(500);
-        QVERIFY2(monitor.quietBetween(paused + 150, MonitorRecorder::nowMs()),
-                 "sound went on after Pause");
+        QVERIFY2(staysQuiet(*monitor, paused), "sound went on after Pause");
 
-        const double resumed = MonitorRecorder::nowMs();
+        const Clock::time_point resumed = Clock::now();
         QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-        QVERIFY2(waitForSound(monitor, resumed, 1000), "Speak after Pause did not resume");
+        QVERIFY2(soundArrives(*monitor, resumed, 1000), "Speak after Pause did not resume");
 
         QTest::qWait(300);
-        const double cleared = MonitorRecorder::nowMs();
+        const Clock::time_point cleared = Clock::now();
         QTest::mouseClick(form.BitBtn3, Qt::LeftButton);
         QVERIFY(form.Memo1->toPlainText().isEmpty());
-        QTest::qWait(500);
-        QVERIFY2(monitor.quietBetween(cleared + 150, MonitorRecorder::nowMs()),
-                 "sound went on after Clear");
+        QVERIFY2(staysQuiet(*monitor, cleared), "sound went on after Clear");
     }
 
     void exitWhileSpeakingEndsTheProgram() {
         QProcess program;
         program.setProcessChannelMode(QProcess::ForwardedChannels);
-        const double started = MonitorRecorder::nowMs();
+        const Clock::time_point started = Clock::now();
         program.start(QCoreApplication::applicationFilePath(), {"--exit-while-speaking"});
         QVERIFY(program.waitForStarted());
         QVERIFY2(program.waitForFinished(15000), "the program did not end");
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
-        const double ended = MonitorRecorder::nowMs();
-        QVERIFY2(monitor.firstLoudAfter(started), "the program never spoke before exiting");
-        QTest::qWait(400);
-        QVERIFY2(monitor.quietBetween(ended + 150, MonitorRecorder::nowMs()),
-                 "sound went on after exit");
+        const Clock::time_point ended = Clock::now();
+        QVERIFY2(monitor->soundBetween(started, ended), "the program never spoke before exiting");
+        QVERIFY2(staysQuiet(*monitor, ended), "sound went on after exit");
     }
 };
 
