@@ -62,10 +62,18 @@ QPushButton* commandButton(QWidget* parent, const char* name, const QString& cap
     return button;
 }
 
-QLabel* valueLabel(QWidget* parent, const char* name, const QString& text) {
+QLabel* scaleLabel(QWidget* parent, const char* name, const QString& text) {
     auto* label = named(new QLabel(text, parent), name);
     label->setFont(tahoma(15));
-    label->setStyleSheet(QStringLiteral("color: rgb(53, 53, 53);"));
+    return label;
+}
+
+/// A slider's value display, in the design's dark grey.
+QLabel* valueLabel(QWidget* parent, const char* name, const QString& text) {
+    QLabel* label = scaleLabel(parent, name, text);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(53, 53, 53));
+    label->setPalette(palette);
     return label;
 }
 
@@ -251,10 +259,8 @@ void TForm1::buildAttributePanel() {
         bareLayout<QVBoxLayout>(holder)->addWidget(box);
         auto* grid = new QGridLayout(box);
         grid->setContentsMargins(scaled(4), scaled(4), scaled(4), scaled(4));
-        top = valueLabel(box, topName, topText);
-        bottom = valueLabel(box, bottomName, bottomText);
-        top->setStyleSheet({});
-        bottom->setStyleSheet({});
+        top = scaleLabel(box, topName, topText);
+        bottom = scaleLabel(box, bottomName, bottomText);
         slider = named(new QSlider(Qt::Vertical, box), sliderName);
         slider->setRange(minimum, maximum);
         slider->setValue(position);
