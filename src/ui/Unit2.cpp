@@ -22,35 +22,20 @@
 
 #include "platform/DesktopServices.h"
 #include "ui/ContactPoints.h"
+#include "ui/Metrics.h"
 
 namespace {
 
-// The window is drawn at 96 dots per inch; lengths and fonts follow the screen's logical DPI.
-int designToScreen(int designPixels) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const qreal dpi = screen ? screen->logicalDotsPerInch() : 96.0;
-    return qRound(designPixels * dpi / 96.0);
-}
-
 QSize designSize(int width, int height) {
-    return {designToScreen(width), designToScreen(height)};
-}
-
-// A character height in design pixels is a point size at 96 dpi, and point sizes scale with
-// the screen. The family is only asked for: fontconfig substitutes the closest installed face.
-QFont fontAtDesignHeight(const QString& family, int designPixels, bool bold = false) {
-    QFont font(family);
-    font.setPointSizeF(designPixels * 72.0 / 96.0);
-    font.setBold(bold);
-    return font;
+    return {scaled(width), scaled(height)};
 }
 
 QFont tahomaFont(int designPixels, bool bold = false) {
-    return fontAtDesignHeight(QStringLiteral("Tahoma"), designPixels, bold);
+    return tahoma(designPixels, bold);
 }
 
 QFont msSansSerifFont(int designPixels, bool bold = false) {
-    return fontAtDesignHeight(QStringLiteral("MS Sans Serif"), designPixels, bold);
+    return designFont(QStringLiteral("MS Sans Serif"), designPixels, bold);
 }
 
 QLabel* makeLabel(const QString& text, const QFont& font, QWidget* parent, const char* name) {
@@ -185,16 +170,15 @@ TForm2::TForm2(QWidget* AOwner)
     // Lowered outside, raised inside: the etched edge of the product panel.
     Panel2->setFrameStyle(QFrame::Box | QFrame::Sunken);
     auto* panelLayout = new QVBoxLayout(Panel2);
-    panelLayout->setContentsMargins(designToScreen(7), designToScreen(7), designToScreen(7),
-                                    designToScreen(8));
-    panelLayout->setSpacing(designToScreen(6));
+    panelLayout->setContentsMargins(scaled(7), scaled(7), scaled(7), scaled(8));
+    panelLayout->setSpacing(scaled(6));
     panelLayout->addWidget(buildHeader());
 
     // The pages lie over the lower part of the product panel.
     PageControl1 = new QTabWidget(Panel2);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setAccessibleName(QStringLiteral("About pages"));
-    PageControl1->setMinimumHeight(designToScreen(120));
+    PageControl1->setMinimumHeight(scaled(120));
     PageControl1->addTab(buildAboutPage(), QStringLiteral("About"));
     PageControl1->addTab(buildDevelopersPage(), QStringLiteral("Developers"));
     PageControl1->setCurrentIndex(0);
@@ -211,7 +195,7 @@ TForm2::TForm2(QWidget* AOwner)
     connect(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
 
     auto* buttonRow = new QHBoxLayout;
-    buttonRow->setContentsMargins(0, designToScreen(6), 0, 0);
+    buttonRow->setContentsMargins(0, scaled(6), 0, 0);
     buttonRow->addStretch();
     buttonRow->addWidget(BitBtn1);
     buttonRow->addStretch();
@@ -230,7 +214,7 @@ QWidget* TForm2::buildHeader() {
     auto* header = new QWidget(Panel2);
     auto* headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(0, 0, 0, 0);
-    headerLayout->setSpacing(designToScreen(15));
+    headerLayout->setSpacing(scaled(15));
 
     Image1 = new QLabel(header);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -253,17 +237,17 @@ QWidget* TForm2::buildHeader() {
                         captionFont, header, "Label12");
 
     auto* facts = new QGridLayout;
-    facts->setContentsMargins(0, designToScreen(8), 0, 0);
-    facts->setHorizontalSpacing(designToScreen(6));
-    facts->setVerticalSpacing(designToScreen(3));
-    facts->setColumnMinimumWidth(0, designToScreen(82));
+    facts->setContentsMargins(0, scaled(8), 0, 0);
+    facts->setHorizontalSpacing(scaled(6));
+    facts->setVerticalSpacing(scaled(3));
+    facts->setColumnMinimumWidth(0, scaled(82));
     facts->addWidget(Label9, 0, 0);
     facts->addWidget(Label13, 0, 1);
     facts->addWidget(Label10, 1, 0);
     facts->addWidget(Label14, 1, 1);
     facts->addWidget(Label11, 2, 0);
     facts->addWidget(Label15, 2, 1);
-    facts->setRowMinimumHeight(3, designToScreen(13));
+    facts->setRowMinimumHeight(3, scaled(13));
     facts->addWidget(Label12, 4, 0, 1, 2);
     facts->setColumnStretch(1, 1);
     facts->setRowStretch(5, 1);
@@ -303,7 +287,7 @@ QWidget* TForm2::buildDevelopersPage() {
                        msSansSerifFont(11, true), Panel3, "Panel4");
     Panel4->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel4->setAlignment(Qt::AlignCenter);
-    Panel4->setFixedHeight(designToScreen(17));
+    Panel4->setFixedHeight(scaled(17));
 
     const QFont captionFont = tahomaFont(11);
     Label5 = makeLabel(QStringLiteral("Email:"), captionFont, Panel3, "Label5");
@@ -333,10 +317,10 @@ QWidget* TForm2::buildDevelopersPage() {
     };
 
     auto* links = new QGridLayout;
-    links->setContentsMargins(designToScreen(8), designToScreen(13), designToScreen(8), 0);
-    links->setHorizontalSpacing(designToScreen(6));
-    links->setVerticalSpacing(designToScreen(6));
-    links->setColumnMinimumWidth(0, designToScreen(90));
+    links->setContentsMargins(scaled(8), scaled(13), scaled(8), 0);
+    links->setHorizontalSpacing(scaled(6));
+    links->setVerticalSpacing(scaled(6));
+    links->setColumnMinimumWidth(0, scaled(90));
     int row = 0;
     for (const Row& r : rows) {
         r.link->setObjectName(QLatin1String(r.name));
