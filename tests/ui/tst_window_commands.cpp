@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "support/FakeVoice.h"
@@ -26,8 +27,12 @@ public slots:
 
 class TestWindowCommands : public QObject {
     Q_OBJECT
+    QTemporaryDir folder;  // the shown window keeps its phrase file here
+    QString startFolder = QDir::currentPath();
 
 private slots:
+    void initTestCase() { QVERIFY(QDir::setCurrent(folder.path())); }
+    void cleanupTestCase() { QDir::setCurrent(startFolder); }
     void init() { FakeVoice::install(); }
 
     void aboutIsOneWindowBroughtToTheFront() {
