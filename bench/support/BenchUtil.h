@@ -1,5 +1,9 @@
 #pragma once
 
+#include <malloc.h>
+
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <algorithm>
 #include <cstdio>
@@ -15,14 +19,26 @@ inline double monotonicMs() {
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-/// Resident memory of this process in MiB.
-inline double residentMiB() {
+/// Resident memory of this process in bytes.
+inline qint64 residentBytes() {
     long pages = 0, resident = 0;
     if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
         std::fclose(statm);
     }
-    return double(resident) * 4096.0 / (1024.0 * 1024.0);
+    return qint64(resident) * 4096;
+}
+
+/// Resident memory of this process in MiB.
+inline double residentMiB() {
+    return double(residentBytes()) / (1024.0 * 1024.0);
+}
+
+/// Writes a benchmark's input file; a benchmark without its input cannot go on.
+inline void writeWholeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("Cannot write %s", qPrintable(path));
 }
 
 inline double median(std::vector<double> values) {

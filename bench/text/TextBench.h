@@ -2,7 +2,6 @@
 
 // The small harness of the text benchmarks: a clock, resident memory, medians, and figures
 // printed as text or, with --json, as one JSON object.
-#include <malloc.h>
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,23 +13,18 @@
 #include <utility>
 #include <vector>
 
+#include "support/BenchUtil.h"
+
 namespace TextBench {
 
 inline double nowMs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    return monotonicMs();
 }
 
 /// Resident memory of this process in bytes, after giving freed heap back to the system.
 inline qint64 residentBytes() {
     malloc_trim(0);
-    long pages = 0, resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(statm);
-    }
-    return qint64(resident) * 4096;
+    return ::residentBytes();
 }
 
 /// Median time of runs of work in ms; prepare runs untimed before each.

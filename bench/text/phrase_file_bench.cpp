@@ -38,11 +38,6 @@ QByteArray makePhraseFile() {
     return file;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("write");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,7 +48,7 @@ int main(int argc, char** argv) {
 
     const QByteArray unsorted = makePhraseFile();
     const PhraseStore store;
-    writeFile(store.path(), unsorted);
+    writeWholeFile(store.path(), unsorted);
     report.add("lines", kLines, "");
     report.add("file_mib", TextBench::mib(unsorted.size()), "MiB");
 
@@ -66,7 +61,7 @@ int main(int argc, char** argv) {
         report.add("list_to_file_ratio", double(held) / double(unsorted.size()), "x");
     }
 
-    const auto restore = [&] { writeFile(store.path(), unsorted); };
+    const auto restore = [&] { writeWholeFile(store.path(), unsorted); };
     report.add("read_ms", TextBench::medianMs(kRuns, [&] { store.readLines(); }), "ms");
 
     for (const char* localeName : {"C", "en_US"}) {

@@ -35,11 +35,6 @@ QByteArray makeText(const char* lineBreak) {
     return text;
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("write");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,7 +44,7 @@ int main(int argc, char** argv) {
 
     for (const auto& [name, lineBreak] : {std::pair{"lf", "\n"}, std::pair{"crlf", "\r\n"}}) {
         const QString path = folder.filePath(QStringLiteral("text-%1.txt").arg(name));
-        writeBytes(path, makeText(lineBreak));
+        writeWholeFile(path, makeText(lineBreak));
         const QString prefix = QString::fromLatin1(name) + u'_';
         const auto key = [&](const char* what) {
             return (prefix + QLatin1String(what)).toLatin1();
