@@ -17,7 +17,7 @@ namespace {
 // espeak-ng hands its audio over in buffers of about this many milliseconds.
 constexpr int kEspeakBufferMs = 20;
 // How long creating a voice may wait for espeak-ng to load its data.
-constexpr auto kInitTimeout = std::chrono::seconds(10);
+constexpr auto kInitTimeout = std::chrono::seconds(2);
 
 /// What the synthesis callback needs about the chunk being spoken.
 struct ChunkContext {
@@ -27,13 +27,14 @@ struct ChunkContext {
     QStringView text;
     qsizetype end;
     const ChunkPositions* positions;
+    bool failed = false;  // the callback could not keep what espeak-ng gave it
 };
 
 // Set by the engine thread around each espeak-ng call; null while warming up, so that
 // audio is discarded.
 ChunkContext* activeChunk = nullptr;
 
-int onSynth(short* samples, int count, espeak_EVENT* events) {
+int collectSynthesis(short* samples, int count, espeak_EVENT* events) {
     ChunkContext* chunk = activeChunk;
     if (!chunk) return 0;
     Utterance& utterance = *chunk->utterance;
@@ -57,6 +58,17 @@ int onSynth(short* samples, int count, espeak_EVENT* events) {
     }
     if (samples && count > 0 && !utterance.append(samples, size_t(count))) return 1;
     return utterance.isCancelled() ? 1 : 0;
+}
+
+/// espeak-ng's synthesis callback. Nothing may unwind into espeak-ng's C code: running out
+/// of memory aborts the utterance, and speak() reports it.
+int onSynth(short* samples, int count, espeak_EVENT* events) {
+    try {
+        return collectSynthesis(samples, count, events);
+    } catch (...) {
+        if (activeChunk) activeChunk->failed = true;
+        return 1;
+    }
 }
 
 QString trimmedMessage(QString text) {
@@ -168,11 +180,16 @@ void EspeakEngine::run() {
         const QString why = failure;
         std::shared_ptr<Utterance> utterance = active;
         lock.unlock();
-        if (canSpeak)
-            speak(*utterance);
-        else
-            utterance->finishSynthesis(
-                why.isEmpty() ? QStringLiteral("The speech engine is not running") : why);
+        try {
+            if (canSpeak)
+                speak(*utterance);
+            else
+                utterance->finishSynthesis(
+                    why.isEmpty() ? QStringLiteral("The speech engine is not running") : why);
+        } catch (...) {
+            // Out of memory: this utterance ends, the engine thread goes on.
+            utterance->finishSynthesis(QStringLiteral("The speech engine ran out of memory"));
+        }
         lock.lock();
         active.reset();
     }
@@ -248,6 +265,10 @@ void EspeakEngine::speak(Utterance& utterance) {
             espeak_ng_Synthesize(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
                                  flags, nullptr, nullptr);
         activeChunk = nullptr;
+        if (chunk.failed) {
+            error = QStringLiteral("The speech engine ran out of memory");
+            break;
+        }
         if (status != ENS_OK && status != ENS_SPEECH_STOPPED) {
             error = QStringLiteral("The speech engine failed: %1").arg(statusText(status));
             break;

@@ -64,6 +64,11 @@ public:
     ~PulseOutput() override {
         PulseConnection& connection = PulseConnection::instance();
         connection.lock();
+        if (drainOperation) {
+            // Its reply may already be on its way: make sure it never reaches this object.
+            pa_operation_cancel(drainOperation);
+            pa_operation_unref(drainOperation);
+        }
         if (stream) {
             pa_stream_set_state_callback(stream, nullptr, nullptr);
             pa_stream_set_write_callback(stream, nullptr, nullptr);
@@ -100,19 +105,39 @@ public:
     }
 
 private:
+    /// Runs a callback's work; nothing may unwind into the sound library's C code, so a
+    /// failure (out of memory) ends the utterance instead.
+    template <typename Work>
+    static void guarded(PulseOutput* output, Work&& work) noexcept {
+        try {
+            work();
+        } catch (...) {
+            if (std::exchange(output->ended, true)) return;
+            try {
+                output->source->outputFailed(
+                    QStringLiteral("The sound output failed: out of memory"));
+            } catch (...) {
+            }
+        }
+    }
+
     static void onState(pa_stream* stream, void* self) {
         auto* output = static_cast<PulseOutput*>(self);
+        guarded(output, [&] { output->stateChanged(stream); });
+    }
+
+    void stateChanged(pa_stream* stream) {
         switch (pa_stream_get_state(stream)) {
             case PA_STREAM_READY:
-                if (output->corked)
+                if (corked)
                     if (pa_operation* op = pa_stream_cork(stream, 1, nullptr, nullptr))
                         pa_operation_unref(op);
-                output->fill();
+                fill();
                 break;
             case PA_STREAM_FAILED:
-                if (!std::exchange(output->ended, true)) {
+                if (!std::exchange(ended, true)) {
                     pa_context* context = pa_stream_get_context(stream);
-                    output->source->outputFailed(
+                    source->outputFailed(
                         QStringLiteral("The sound server stopped playing: %1")
                             .arg(QString::fromUtf8(pa_strerror(pa_context_errno(context)))));
                 }
@@ -123,19 +148,23 @@ private:
     }
 
     static void onWritable(pa_stream* /*stream*/, size_t /*bytes*/, void* self) {
-        static_cast<PulseOutput*>(self)->fill();
+        auto* output = static_cast<PulseOutput*>(self);
+        guarded(output, [&] { output->fill(); });
     }
 
     static void onWake(pa_mainloop_api* /*api*/, pa_io_event* /*event*/, int fd,
                        pa_io_event_flags_t /*flags*/, void* self) {
         eventfd_t value;
         eventfd_read(fd, &value);
-        static_cast<PulseOutput*>(self)->fill();
+        auto* output = static_cast<PulseOutput*>(self);
+        guarded(output, [&] { output->fill(); });
     }
 
     static void onDrained(pa_stream* /*stream*/, int success, void* self) {
         auto* output = static_cast<PulseOutput*>(self);
-        if (success && !std::exchange(output->ended, true)) output->source->outputFinished();
+        guarded(output, [&] {
+            if (success && !std::exchange(output->ended, true)) output->source->outputFinished();
+        });
     }
 
     /// Writes as much processed audio as the server wants and the utterance has.
@@ -159,8 +188,7 @@ private:
         }
         if (source->exhausted()) {
             draining = true;
-            if (pa_operation* op = pa_stream_drain(stream, &PulseOutput::onDrained, this))
-                pa_operation_unref(op);
+            drainOperation = pa_stream_drain(stream, &PulseOutput::onDrained, this);
         }
     }
 
@@ -169,9 +197,10 @@ private:
     int wakeFd = -1;
     pa_io_event* wakeEvent = nullptr;
     std::atomic<bool> starved{true};
-    bool corked = false;    // guarded by the main loop's lock
-    bool draining = false;  // main loop's thread only
-    bool ended = false;     // main loop's thread only
+    bool corked = false;                     // guarded by the main loop's lock
+    bool draining = false;                   // main loop's thread only
+    pa_operation* drainOperation = nullptr;  // kept so the destructor can cancel its callback
+    bool ended = false;                      // main loop's thread only
 };
 
 }  // namespace
