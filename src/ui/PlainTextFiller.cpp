@@ -10,7 +10,7 @@ constexpr qsizetype sliceLength = 1 << 20;
 }  // namespace
 
 PlainTextFiller::PlainTextFiller(QPlainTextEdit* edit, QString text, QObject* parent)
-    : QObject(parent), edit(edit), text(std::move(text)) {}
+    : QObject(parent), edit(edit), fullText(std::move(text)) {}
 
 PlainTextFiller::~PlainTextFiller() {
     restoreArea();
@@ -27,15 +27,16 @@ void PlainTextFiller::start() {
 
 void PlainTextFiller::fillSlice() {
     if (!edit) return;
-    qsizetype end = std::min(position + sliceLength, text.size());
+    qsizetype end = std::min(position + sliceLength, fullText.size());
     // Never split a CR LF pair or a surrogate pair between two slices.
-    while (end < text.size() && (text.at(end - 1) == u'\r' || text.at(end - 1).isHighSurrogate()))
+    while (end < fullText.size() &&
+           (fullText.at(end - 1) == u'\r' || fullText.at(end - 1).isHighSurrogate()))
         ++end;
     QTextCursor cursor(edit->document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(QStringView(text).sliced(position, end - position).toString());
+    cursor.insertText(QStringView(fullText).sliced(position, end - position).toString());
     position = end;
-    if (position < text.size()) {
+    if (position < fullText.size()) {
         QTimer::singleShot(0, this, &PlainTextFiller::fillSlice);
         return;
     }

@@ -18,6 +18,9 @@ public:
     /// Empties the area and starts filling it; finished() follows once all is in.
     void start();
 
+    /// The whole text, also the part not yet in the area.
+    const QString& text() const { return fullText; }
+
 signals:
     void finished();
 
@@ -26,7 +29,7 @@ private:
     void restoreArea();
 
     QPointer<QPlainTextEdit> edit;
-    const QString text;
+    const QString fullText;
     qsizetype position = 0;
     bool wasReadOnly = false;
     bool restored = true;

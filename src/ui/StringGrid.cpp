@@ -48,6 +48,12 @@ void StringGrid::mousePressEvent(QMouseEvent* event) {
 
 void StringGrid::keyPressEvent(QKeyEvent* event) {
     const QModelIndex before = currentIndex();
+    // Return, Enter and Space say the current row again, as a click on it does.
+    if (before.isValid() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                             event->key() == Qt::Key_Space)) {
+        emit SelectCell(before.column(), before.row());
+        return;
+    }
     QTableView::keyPressEvent(event);
     const QModelIndex after = currentIndex();
     if (after.isValid() && after != before) emit SelectCell(after.column(), after.row());

@@ -6,8 +6,8 @@
 class PhraseListModel;
 
 /// A one-column grid of phrases. It reports every selection the user makes (a mouse press,
-/// also on the row already selected, or a key that moves to another row) through
-/// SelectCell; filling it never does.
+/// also on the row already selected, a key that moves to another row, or Return, Enter or
+/// Space on the current row) through SelectCell; filling it never does.
 class StringGrid : public QTableView {
     Q_OBJECT
 public:

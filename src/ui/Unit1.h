@@ -156,6 +156,8 @@ private:
     void ColumnFit();
     void showLoadedText(const TextLoadResult& result);
     void setBusy(bool busy);
+    /// Stops a document still entering Memo1, for commands that replace Memo1's text.
+    void stopFilling();
 
     bool formShown = false;
     std::vector<QPointer<QWidget>> hiddenByMinimize;

@@ -43,14 +43,11 @@ void TForm1::setBusy(bool on) {
 
 void TForm1::LoadText1Click() {
     if (!OpenTextFileDialog1->Execute(this)) return;
-    // A newer choice replaces a read or a fill still under way.
+    // A newer choice replaces a read still under way; a document still entering the text
+    // area goes on until the new one has been read.
     if (textLoad) {
         textLoad->disconnect(this);
         textLoad->deleteLater();
-    }
-    if (memo1Filler) {
-        delete memo1Filler;
-        memo1TextCache.reset();
     }
     setBusy(true);
     textLoad = new QFutureWatcher<TextLoadResult>(this);
@@ -65,10 +62,11 @@ void TForm1::LoadText1Click() {
 
 void TForm1::showLoadedText(const TextLoadResult& result) {
     if (!result.errorMessage.isEmpty()) {
-        setBusy(false);
+        setBusy(memo1Filler != nullptr);
         emit textFileLoaded();
         throw EFOpenError(result.errorMessage);  // the text area stays as it was
     }
+    delete memo1Filler;
     Memo1Encoding = result.encoding;
     if (result.textWithCrLf.size() < sliceFillThreshold) {
         Memo1->setPlainText(result.textWithCrLf);
@@ -88,8 +86,24 @@ void TForm1::showLoadedText(const TextLoadResult& result) {
     memo1Filler->start();
 }
 
+void TForm1::stopFilling() {
+    if (!memo1Filler) return;
+    delete memo1Filler;
+    memo1TextCache.reset();
+    setBusy(false);
+    emit textFileLoaded();
+}
+
 void TForm1::SaveText1Click() {
     if (!SaveTextFileDialog1->Execute(this)) return;
-    TextFileCodec::writeFile(SaveTextFileDialog1->FileName, Memo1PlainText(),
+    // A document still entering the text area is saved whole.
+    QString text;
+    if (memo1Filler) {
+        text = memo1Filler->text();
+        LineBreaks::normaliseToLf(text);
+    } else {
+        text = Memo1PlainText();
+    }
+    TextFileCodec::writeFile(SaveTextFileDialog1->FileName, text,
                              Memo1Encoding.value_or(TextEncoding::Locale));
 }

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
+#include <limits>
 
 #include "speech/SpeechLib_TLB.h"
 #include "ui/IconGroupBox.h"
@@ -172,6 +173,7 @@ void TForm1::buildCustomPhrasePage() {
     Edit1 = named(new QLineEdit(Panel13), "Edit1");
     Edit1->setFont(tahoma(19));
     Edit1->setPlaceholderText(QStringLiteral("Type your string..."));
+    Edit1->setMaxLength(std::numeric_limits<int>::max());  // phrases have no length limit
     Edit1->setAccessibleName(QStringLiteral("New phrase"));
     inputRow->addWidget(Edit1, 1);
     auto iconButton = [this](const char* name, const QString& tip, const QIcon& icon) {

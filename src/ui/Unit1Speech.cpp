@@ -15,6 +15,7 @@ QString TForm1::Memo1PlainText() const {
     // paragraph separators between lines become line feeds.
     QString text = Memo1->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));  // Shift+Enter
     return text;
 }
 
@@ -33,7 +34,10 @@ void TForm1::BitBtn1Click() {
     // The voice takes these before its first sample, so nothing is heard at its defaults.
     SpVoice1->SetRate(TrackBar2->value());
     SpVoice1->SetVolume(TrackBar1->value());
-    if (CheckBox1->isChecked()) Memo1->clear();
+    if (CheckBox1->isChecked()) {
+        stopFilling();
+        Memo1->clear();
+    }
     Paused = false;
 }
 
@@ -43,6 +47,7 @@ void TForm1::BitBtn2Click() {
 }
 
 void TForm1::BitBtn3Click() {
+    stopFilling();
     Memo1->clear();
     Memo1->appendPlainText(QStringLiteral(" "));
     Paused = false;

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "FileFaults.h"
+#include "support/FileFaults.h"
 #include "platform/Errors.h"
 #include "text/TextFileCodec.h"
 

@@ -8,11 +8,13 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 
 #include "app/ParlevoApplication.h"
 #include "platform/Errors.h"
 #include "platform/MessageBoxes.h"
+#include "support/FakeVoice.h"
 #include "ui/TextFileDialog.h"
 #include "ui/Unit1.h"
 
@@ -36,6 +38,7 @@ class TestDocuments : public QObject {
     QTemporaryDir folder;
     QStringList errors;
     std::unique_ptr<TForm1> form;
+    std::shared_ptr<FakeVoice::Log> voiceLog;
 
     QString path(const QString& name) const { return folder.filePath(name); }
 
@@ -62,6 +65,7 @@ class TestDocuments : public QObject {
 
 private slots:
     void init() {
+        voiceLog = FakeVoice::install();
         errors.clear();
         setMessageBoxHook(
             [this](MessageKind, const QString&, const QString& text) { errors << text; });
@@ -164,6 +168,37 @@ private slots:
         QCOMPARE(form->Memo1Text(), expected.replace("\n", "\r\n"));
         form->Memo1->appendPlainText("edited");
         QVERIFY(form->Memo1Text().endsWith("\r\nedited"));
+    }
+
+    void commandsDuringALargeOpenKeepTheDocumentWhole() {
+        QByteArray bytes;
+        for (int i = 0; bytes.size() < 6 * 1024 * 1024; ++i)
+            bytes += "Line " + QByteArray::number(i) + "\n";
+        writeBytes(path("large.txt"), bytes);
+        form->OpenTextFileDialog1->chooser = [this](TextFileDialog::Kind) {
+            return std::optional(path("large.txt"));
+        };
+        QSignalSpy loaded(form.get(), &TForm1::textFileLoaded);
+        form->LoadText1Click();
+        QVERIFY(QTest::qWaitFor([&] { return !form->Memo1->document()->isEmpty(); }, 20000));
+        QVERIFY(loaded.isEmpty());  // still filling
+
+        save(path("copy.txt"));  // saved whole although not all of it is in the area yet
+        QCOMPARE(readBytes(path("copy.txt")), QByteArray(bytes).replace("\n", "\r\n"));
+
+        form->BitBtn3Click();  // Clear: stops the document entering and speaks the blank
+        QTest::qWait(100);
+        QVERIFY(form->Memo1PlainText().isEmpty());
+        QCOMPARE(voiceLog->take().filter("Speak(").last(), QString("1:Speak( ,1)"));
+    }
+
+    void shiftEnterIsALineBreak() {
+        form->Memo1->setPlainText("one");
+        form->Memo1->moveCursor(QTextCursor::End);
+        QTest::keyClick(form->Memo1, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(form->Memo1, "two");
+        QCOMPARE(form->Memo1PlainText(), QString("one\ntwo"));
+        QCOMPARE(form->Memo1Text(), QString("one\r\ntwo"));
     }
 
     void theRealDialogOpensAFile() {

@@ -14,6 +14,7 @@
 #include "platform/Errors.h"
 #include "platform/MessageBoxes.h"
 #include "support/FakeVoice.h"
+#include "support/FileFaults.h"
 #include "ui/StringGrid.h"
 #include "ui/Unit1.h"
 
@@ -177,6 +178,36 @@ private slots:
         QCOMPARE(gridRows(*form), QStringList({"a", "b"}));
         QCOMPARE(form->PageControl1->currentWidget(),
                  form->TabSheet1);  // delete brings no page forward
+    }
+
+    void aFileThatCannotBeRewrittenStillShowsItsPhrases() {
+        QFile file("Own Strings.pctalk");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("b\r\na\r\n");
+        file.close();
+        FileFaults::Immutable locked("Own Strings.pctalk");
+        if (!locked.ok()) QSKIP("chattr +i is not available here");
+        TForm1 form;
+        QVERIFY_THROWS_EXCEPTION(EInOutError, form.BitBtn9Click());
+        QCOMPARE(gridRows(form), QStringList({"a", "b"}));
+        QCOMPARE(fileBytes(), QByteArray("b\r\na\r\n"));
+    }
+
+    void keysRepeatTheCurrentRow() {
+        QFile file("Own Strings.pctalk");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("one\r\ntwo\r\n");
+        file.close();
+        auto form = startedWindow();
+        form->PageControl1->setCurrentWidget(form->TabSheet2);
+        form->StringGrid1->setFocus();
+        clickRow(*form, 1);
+        log->take();
+        QTest::keyClick(form->StringGrid1, Qt::Key_Return);
+        QTest::keyClick(form->StringGrid1, Qt::Key_Space);
+        const QStringList spoken = speakCalls(*log).filter("Speak(");
+        QCOMPARE(spoken.size(), 2);
+        QVERIFY(spoken[0].endsWith(":Speak(two,1)") && spoken[1].endsWith(":Speak(two,1)"));
     }
 
     void aFileErrorIsReportedAndTheWindowGoesOn() {
