@@ -23,6 +23,19 @@ bool grows(const MemoryAudioSink& sink, size_t count, int timeoutMs = 2000) {
 class TestVoiceControl : public QObject {
     Q_OBJECT
 
+    /// The sample count once it has stood still for 100 ms (at most 2 s), so that a slice
+    /// the output thread had already pulled is counted however busy the machine is.
+    static size_t settledCount(const MemoryAudioSink& sink) {
+        size_t count = sink.sampleCount();
+        for (int waited = 0; waited < 2000; waited += 100) {
+            std::this_thread::sleep_for(100ms);
+            const size_t now = sink.sampleCount();
+            if (now == count) break;
+            count = now;
+        }
+        return count;
+    }
+
 private slots:
     void pauseStopsTheFlowAndResumeContinuesIt() {
         auto sink = std::make_shared<MemoryAudioSink>(MemoryAudioSink::Pacing::RealTime);
@@ -32,9 +45,8 @@ private slots:
         QVERIFY(sink->waitForSamples(22050 / 5, 3000));
 
         voice->Pause();
-        voice->Pause();                     // not counted
-        std::this_thread::sleep_for(30ms);  // a slice already pulled may still be recorded
-        const size_t atPause = sink->sampleCount();
+        voice->Pause();                              // not counted
+        const size_t atPause = settledCount(*sink);  // a slice already pulled may still land
         std::this_thread::sleep_for(300ms);
         QCOMPARE(sink->sampleCount(), atPause);
         SpeechVoiceStatus status;
@@ -66,7 +78,7 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(sink->waitForSamples(22050 / 5, 3000));
         voice.reset();
-        const size_t atRelease = sink->sampleCount();
+        const size_t atRelease = settledCount(*sink);
         std::this_thread::sleep_for(200ms);
         QCOMPARE(sink->sampleCount(), atRelease);
 

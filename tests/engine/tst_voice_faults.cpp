@@ -59,12 +59,20 @@ class TestVoiceFaults : public QObject {
     Q_OBJECT
     QByteArray realServer;
 
+    /// Puts back the server the tests were given; an empty address would be refused.
+    void restoreServer() {
+        if (realServer.isEmpty())
+            qunsetenv("PULSE_SERVER");
+        else
+            qputenv("PULSE_SERVER", realServer);
+    }
+
 private slots:
     void initTestCase() {
         realServer = qgetenv("PULSE_SERVER");
         registerEspeakVoiceClass();
     }
-    void cleanup() { qputenv("PULSE_SERVER", realServer); }
+    void cleanup() { restoreServer(); }
 
     // The program keeps one connection to the server, so the phases run in this order:
     // connected to a server that goes away, then no server at all, then one again.
@@ -98,7 +106,7 @@ private slots:
                 qPrintable(error.Message));
         }
 
-        qputenv("PULSE_SERVER", realServer);
+        restoreServer();
         voice.Disconnect();
         voice.Speak(QStringLiteral("Back again."), SVSFlagsAsync);
         QVERIFY(voice.WaitUntilDone(5000));

@@ -3,9 +3,9 @@
 #include <QTest>
 #include <thread>
 
-#include "support/MonitorRecorder.h"
 #include "VoiceTestSupport.h"
 #include "engine/PulseAudioSink.h"
+#include "support/MonitorRecorder.h"
 
 using namespace std::chrono_literals;
 using Clock = MonitorRecorder::Clock;

@@ -12,6 +12,7 @@
 
 #include "app/MainBlock.h"
 #include "engine/SpeechEngine.h"
+#include "speech/SpeechLib_TLB.h"
 #include "support/MonitorRecorder.h"
 #include "ui/Unit1.h"
 
@@ -39,9 +40,12 @@ bool staysQuiet(const MonitorRecorder& monitor, Clock::time_point since) {
 /// Exits the program while it speaks; run as a child process by exitWhileSpeakingEndsTheProgram.
 int exitWhileSpeaking(int argc, char** argv) {
     return runParlevoTextReader(argc, argv, [](TForm1& form) {
+        // Exit a little after the speech has started, however long the start took.
+        form.SpVoice1->OnStartStream = [&form](TSpVoice*, int32_t, QVariant) {
+            QTimer::singleShot(300, &form, [&form] { form.ExitApplication1->trigger(); });
+        };
         form.Memo1->setPlainText(longText);
         form.BitBtn1->click();
-        QTimer::singleShot(700, &form, [&form] { form.ExitApplication1->trigger(); });
     });
 }
 
