@@ -11,6 +11,6 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    /// Shows an error the way the loop's handler does; for code that runs outside an event.
+    /// Shows an error in the error box: the handler notify() runs for every error it catches.
     static void HandleException(const std::exception& error);
 };

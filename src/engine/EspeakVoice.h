@@ -19,7 +19,8 @@
 /// to it). So Rate and Volume written right after Speak, before the caller returns to its
 /// loop, apply from the very first sample. A thread without an event loop, a synchronous
 /// Speak and WaitUntilDone release the output at once. Utterances of one voice play one
-/// after the other.
+/// after the other. A synchronous Speak waits until the text is spoken, also while the voice
+/// is paused; the program only speaks asynchronously.
 class EspeakVoice final : public ISpeechVoice, public IConnectionPointContainer {
 public:
     EspeakVoice(std::shared_ptr<AudioSink> sink, int sampleRate);

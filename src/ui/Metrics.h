@@ -3,10 +3,10 @@
 #include <QFont>
 #include <QString>
 
-// The windows are designed at 96 dots per inch; these turn design pixels into sizes for the
-// screen at hand and pick the design's typefaces or their closest installed substitutes.
+// The windows are laid out in pixels of a 96 dots-per-inch screen; these turn such pixels into
+// sizes for the screen at hand and pick the windows' typefaces or the desktop's own face.
 
-/// A length in design pixels scaled to the primary screen's logical resolution.
+/// A length in 96-dpi pixels scaled to the primary screen's logical resolution.
 int scaled(int designPixels);
 
 /// A font whose character height is designPixels at 96 dpi (so it scales with the screen), in

@@ -1,5 +1,5 @@
 // The main window's control tree: pages, attribute panel and menu bar, laid out with layouts
-// at the design's sizes for 96 dpi, scaled to the screen.
+// at their sizes for a 96 dpi screen, scaled to the screen at hand.
 #include <QAction>
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -69,7 +69,7 @@ QLabel* scaleLabel(QWidget* parent, const char* name, const QString& text) {
     return label;
 }
 
-/// A slider's value display, in the design's dark grey.
+/// A slider's value display, in dark grey.
 QLabel* valueLabel(QWidget* parent, const char* name, const QString& text) {
     QLabel* label = scaleLabel(parent, name, text);
     QPalette palette = label->palette();
@@ -230,7 +230,7 @@ void TForm1::buildPredefinedPhrasePage() {
 
 void TForm1::buildAttributePanel() {
     Panel1 = panel(nullptr, "Panel1");
-    // The design's 230 pixels, or more where the installed font is wider than the design's.
+    // 230 pixels, or more where the installed face is wider than Tahoma.
     Panel1->setMinimumWidth(scaled(230));
     Panel1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(Panel1);
