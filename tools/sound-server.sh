@@ -2,7 +2,15 @@
 # When none is, starts a private PulseAudio with a null sink and stops it by its PID on exit.
 
 parlevo_sound_server_reachable() {
-    timeout 5 pactl info >/dev/null 2>&1
+    # Asks without starting a server: the client library would otherwise spawn a user daemon
+    # that nobody stops.
+    local config
+    config=$(mktemp)
+    echo "autospawn = no" >"$config"
+    PULSE_CLIENTCONFIG="$config" timeout 5 pactl info >/dev/null 2>&1
+    local reachable=$?
+    rm -f "$config"
+    return $reachable
 }
 
 parlevo_start_private_sound_server() {
