@@ -9,7 +9,7 @@ packages=(
     libpulse-dev pulseaudio pulseaudio-utils
     libsonic-dev
     desktop-file-utils appstream
-    fonts-dejavu-core xauth
+    fonts-dejavu-core
 )
 
 missing=()
