@@ -35,8 +35,8 @@ public:
         pa_mainloop_api* api = pa_threaded_mainloop_get_api(PulseConnection::instance().mainloop());
         wakeEvent = api->io_new(api, wakeFd, PA_IO_EVENT_INPUT, &PulseOutput::onWake, this);
 
-        const pa_sample_spec spec{PA_SAMPLE_S16NE, uint32_t(sampleRate), 1};
-        stream = pa_stream_new(context, "Speech", &spec, nullptr);
+        const pa_sample_spec format{PA_SAMPLE_S16NE, uint32_t(sampleRate), 1};
+        stream = pa_stream_new(context, "Speech", &format, nullptr);
         if (!stream) {
             *error = QStringLiteral("Cannot open a sound stream: %1")
                          .arg(QString::fromUtf8(pa_strerror(pa_context_errno(context))));
@@ -47,7 +47,7 @@ public:
 
         pa_buffer_attr attr;
         attr.maxlength = uint32_t(-1);
-        attr.tlength = uint32_t(pa_usec_to_bytes(kTargetLatencyMs * PA_USEC_PER_MSEC, &spec));
+        attr.tlength = uint32_t(pa_usec_to_bytes(kTargetLatencyMs * PA_USEC_PER_MSEC, &format));
         attr.prebuf = uint32_t(-1);
         attr.minreq = uint32_t(-1);
         attr.fragsize = uint32_t(-1);

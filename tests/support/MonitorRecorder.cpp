@@ -13,14 +13,14 @@ constexpr int kBlock = kRate / 500;  // 2 ms
 }  // namespace
 
 MonitorRecorder::MonitorRecorder() {
-    const pa_sample_spec spec{PA_SAMPLE_S16NE, kRate, 1};
+    const pa_sample_spec format{PA_SAMPLE_S16NE, kRate, 1};
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
     attr.fragsize = kBlock * 2;
     attr.tlength = attr.prebuf = attr.minreq = uint32_t(-1);
     int error = 0;
     simple = pa_simple_new(nullptr, "Parlevo monitor", PA_STREAM_RECORD, "@DEFAULT_MONITOR@",
-                           "Monitor", &spec, nullptr, &attr, &error);
+                           "Monitor", &format, nullptr, &attr, &error);
     if (!simple)
         throw std::runtime_error(std::string("Cannot record the monitor: ") + pa_strerror(error));
     thread = std::thread([this] { run(); });

@@ -21,8 +21,11 @@
 namespace {
 
 QByteArray fileBytes() {
-    QFile file("Own Strings.pctalk");
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    return FileFaults::contents("Own Strings.pctalk");
+}
+
+bool writePhraseFile(const QByteArray& bytes) {
+    return FileFaults::writeBytes("Own Strings.pctalk", bytes);
 }
 
 QStringList gridRows(const TForm1& form) {
@@ -105,20 +108,14 @@ private slots:
         QFile::remove("Own Strings.pctalk");
         auto form = startedWindow();
         form->PageControl1->setCurrentWidget(form->TabSheet1);
-        QFile file("Own Strings.pctalk");
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("b\na\n");  // unsorted: a refresh would rewrite it
-        file.close();
+        QVERIFY(writePhraseFile("b\na\n"));  // unsorted: a refresh would rewrite it
         form->BitBtn7Click();
         QCOMPARE(fileBytes(), QByteArray("b\na\n"));
         QCOMPARE(form->PageControl1->currentWidget(), form->TabSheet1);
     }
 
     void rowSelectionSpeaksWithTheSlidersValues() {
-        QFile file("Own Strings.pctalk");
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("one\r\ntwo\r\nthree\r\n");
-        file.close();
+        QVERIFY(writePhraseFile("one\r\ntwo\r\nthree\r\n"));
         auto form = startedWindow();
         form->PageControl1->setCurrentWidget(form->TabSheet2);
         form->TrackBar1->setValue(30);
@@ -158,10 +155,7 @@ private slots:
     }
 
     void deleteReportsWhatItDid() {
-        QFile file("Own Strings.pctalk");
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("a\r\nb\r\nb\r\n");
-        file.close();
+        QVERIFY(writePhraseFile("a\r\nb\r\nb\r\n"));
         auto form = startedWindow();
         form->Edit1->setText("zzz");
         form->BitBtn11Click();
@@ -181,10 +175,7 @@ private slots:
     }
 
     void aFileThatCannotBeRewrittenStillShowsItsPhrases() {
-        QFile file("Own Strings.pctalk");
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("b\r\na\r\n");
-        file.close();
+        QVERIFY(writePhraseFile("b\r\na\r\n"));
         FileFaults::Immutable locked("Own Strings.pctalk");
         if (!locked.ok()) QSKIP("chattr +i is not available here");
         TForm1 form;
@@ -194,10 +185,7 @@ private slots:
     }
 
     void keysRepeatTheCurrentRow() {
-        QFile file("Own Strings.pctalk");
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("one\r\ntwo\r\n");
-        file.close();
+        QVERIFY(writePhraseFile("one\r\ntwo\r\n"));
         auto form = startedWindow();
         form->PageControl1->setCurrentWidget(form->TabSheet2);
         form->StringGrid1->setFocus();
