@@ -1,5 +1,6 @@
 #include "text/LineBreaks.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace LineBreaks {
@@ -61,11 +62,23 @@ char* appendWithCrLf(QStringEncoder& encoder, char* out, QStringView text) {
     return out;
 }
 
-QString withCrLf(QStringView text) {
-    QString result;
-    result.reserve(lengthWithCrLf(text));
-    forEachLine(
-        text, [&](QStringView line) { result.append(line); }, [&] { result.append(u"\r\n"); });
+QString withCrLf(QStringView text, char16_t separator, char16_t otherSeparator) {
+    const char16_t* begin = text.utf16();
+    const char16_t* end = begin + text.size();
+    const auto isBreak = [=](char16_t c) { return c == separator || c == otherSeparator; };
+    const qsizetype breaks = std::count_if(begin, end, isBreak);
+    QString result(text.size() + breaks, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(result.data());
+    // One pass: the runs between breaks are copied whole.
+    const char16_t* run = begin;
+    for (const char16_t* c = std::find_if(begin, end, isBreak); c != end;
+         c = std::find_if(c + 1, end, isBreak)) {
+        out = std::copy(run, c, out);
+        *out++ = u'\r';
+        *out++ = u'\n';
+        run = c + 1;
+    }
+    std::copy(run, end, out);
     return result;
 }
 

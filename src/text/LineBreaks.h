@@ -14,8 +14,8 @@ void normaliseToLf(QString& text);
 /// The length text takes once every '\n' is written as CR LF.
 qsizetype lengthWithCrLf(QStringView text);
 
-/// The text with every '\n' written as CR LF, in one pass.
-QString withCrLf(QStringView text);
+/// The text with every line separator (by default '\n') written as CR LF.
+QString withCrLf(QStringView text, char16_t separator = u'\n', char16_t otherSeparator = u'\n');
 
 /// Turns every LF byte from position from on into CR LF, in place. For bytes of an
 /// ASCII-compatible encoding, where the byte 0x0A is never part of another character.

@@ -20,7 +20,10 @@ QString TForm1::Memo1PlainText() const {
 }
 
 QString TForm1::Memo1Text() const {
-    if (!memo1TextCache) memo1TextCache = LineBreaks::withCrLf(Memo1PlainText());
+    // Straight from the raw text: paragraph separators, and line separators from Shift+Enter.
+    if (!memo1TextCache)
+        memo1TextCache = LineBreaks::withCrLf(Memo1->document()->toRawText(),
+                                              QChar::ParagraphSeparator, QChar::LineSeparator);
     return *memo1TextCache;
 }
 
