@@ -21,18 +21,29 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <cstring>
 
 #include "app/MainBlock.h"
 #include "support/BenchUtil.h"
+#include "ui/Unit1.h"
 
 namespace {
 
 void reportAndQuit() {
-    // Printed when the loop first runs idle after the window is shown.
     std::printf("idle_at_ms %.3f rss_mib %.2f\n", monotonicMs(), residentMiB());
     std::fflush(stdout);
     QCoreApplication::exit(0);
+}
+
+/// Reports on the first turn of the loop at which the window is exposed: the window system
+/// has shown it, and exposing it painted it. Until then it looks again at every turn.
+void reportWhenExposed(QWidget* window) {
+    if (window->windowHandle() && window->windowHandle()->isExposed()) {
+        reportAndQuit();
+        return;
+    }
+    QTimer::singleShot(0, window, [window] { reportWhenExposed(window); });
 }
 
 int bareWindow(int argc, char** argv) {
@@ -67,7 +78,7 @@ int bareWindow(int argc, char** argv) {
     window.setCentralWidget(client);
     window.resize(986, 720);
     window.show();
-    QTimer::singleShot(0, reportAndQuit);
+    QTimer::singleShot(0, &window, [&window] { reportWhenExposed(&window); });
     return application.exec();
 }
 
@@ -97,8 +108,7 @@ Sample runChild(const QString& mode, const QString& folder) {
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
         if (std::strcmp(argv[2], "bare") == 0) return bareWindow(argc, argv);
-        return runParlevoTextReader(argc, argv,
-                                    [](TForm1&) { QTimer::singleShot(0, reportAndQuit); });
+        return runParlevoTextReader(argc, argv, [](TForm1& form) { reportWhenExposed(&form); });
     }
     QCoreApplication application(argc, argv);
     const QStringList args = application.arguments();
