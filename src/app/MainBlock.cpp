@@ -6,6 +6,7 @@
 #include "app/ParlevoApplication.h"
 #include "engine/SpeechEngine.h"
 #include "ui/Unit1.h"
+#include "ui/Unit2.h"
 
 int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&)>& afterShow) {
     ParlevoApplication Application(argc, argv);
@@ -18,9 +19,9 @@ int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&
     ParlevoApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
     registerEspeakVoiceClass();
 
-    // The About window is made on first use (About1Click) and then kept, hidden between showings:
-    // building it here would add a tenth to the time until the main window is up.
     TForm1 Form1;
+    // Hidden until "About"; owned by the main window and never destroyed before it.
+    Form1.AboutWindow = new TForm2(&Form1);
 
     Form1.show();
     QTimer::singleShot(0, &Form1, [&Form1, &afterShow] {
