@@ -8,10 +8,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 #include <cstring>
 
 #include "app/MainBlock.h"
 #include "engine/SpeechEngine.h"
+#include "platform/MessageBoxes.h"
 #include "speech/SpeechLib_TLB.h"
 #include "support/MonitorRecorder.h"
 #include "ui/Unit1.h"
@@ -45,6 +47,21 @@ int exitWhileSpeaking(int argc, char** argv) {
             QTimer::singleShot(300, &form, [&form] { form.ExitApplication1->trigger(); });
         };
         form.Memo1->setPlainText(longText);
+        form.BitBtn1->click();
+    });
+}
+
+/// Presses Speak and prints the first message box the program shows, then ends; run as a child
+/// process without a sound server or without the engine's data.
+int speakAndReport(int argc, char** argv) {
+    return runParlevoTextReader(argc, argv, [](TForm1& form) {
+        setMessageBoxHook([](MessageKind, const QString& caption, const QString& text) {
+            std::printf("%s|%s\n", qPrintable(caption), qPrintable(text));
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+        QTimer::singleShot(5000, [] { QCoreApplication::exit(3); });
+        form.Memo1->setPlainText(QStringLiteral("Is anybody there?"));
         form.BitBtn1->click();
     });
 }
@@ -98,6 +115,34 @@ private slots:
         QVERIFY2(staysQuiet(*monitor, cleared), "sound went on after Clear");
     }
 
+    void withoutSoundOrEngineSpeakSaysWhy_data() {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no sound server")
+            << "PULSE_SERVER"
+            << "unix:/nonexistent/parlevo/native"
+            << "Parlevo Text Reader|Cannot connect to the sound server: ";
+        QTest::newRow("no engine data")
+            << "ESPEAK_DATA_PATH" << folder.filePath("no-data")
+            << "Parlevo Text Reader|The speech engine could not start: ";
+    }
+    void withoutSoundOrEngineSpeakSaysWhy() {
+        QFETCH(QString, variable);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        QDir().mkpath(folder.filePath("no-data"));
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(variable, value);
+        program.setProcessEnvironment(environment);
+        program.start(QCoreApplication::applicationFilePath(), {"--speak-and-report"});
+        QVERIFY2(program.waitForFinished(15000), "the program hung");
+        QCOMPARE(program.exitCode(), 0);  // a message came, and the window went on
+        const QString shown = QString::fromUtf8(program.readAllStandardOutput());
+        QVERIFY2(shown.startsWith(message), qPrintable(shown));
+    }
+
     void exitWhileSpeakingEndsTheProgram() {
         QProcess program;
         program.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -116,6 +161,7 @@ private slots:
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--exit-while-speaking") == 0)
         return exitWhileSpeaking(1, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--speak-and-report") == 0) return speakAndReport(1, argv);
     QApplication application(argc, argv);
     TestMainWindow test;
     return QTest::qExec(&test, argc, argv);
