@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSlider>
 #include <QTabWidget>
@@ -72,6 +73,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     connectHandlers();
     setTabOrder();
     resize(scaled(986), scaled(690) + MainMenu1->sizeHint().height());
+    // Centred on the desktop when first shown (where the window system lets programs place
+    // their windows).
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 TForm1::~TForm1() = default;
