@@ -31,7 +31,13 @@ class TestVoicePulse : public QObject {
 private slots:
     void initTestCase() {
         warmUpSpeechEngine();
-        monitor = std::make_unique<MonitorRecorder>();
+        try {
+            monitor = std::make_unique<MonitorRecorder>();
+        } catch (const std::exception& error) {
+            QFAIL(qPrintable(
+                QStringLiteral("No sound server to listen to (tools/test starts one): %1")
+                    .arg(QString::fromLocal8Bit(error.what()))));
+        }
     }
     void cleanupTestCase() { monitor.reset(); }
 
