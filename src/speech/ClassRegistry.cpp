@@ -17,11 +17,6 @@ void ClassRegistry::unregisterClass(const QUuid& classId) {
     factories.remove(classId);
 }
 
-bool ClassRegistry::isRegistered(const QUuid& classId) const {
-    std::lock_guard lock(mutex);
-    return factories.contains(classId);
-}
-
 Ref<IInterface> ClassRegistry::createInstance(const QUuid& classId) const {
     Factory factory;
     {

@@ -19,7 +19,6 @@ public:
     /// Registers (or replaces) the factory for a class id.
     void registerClass(const QUuid& classId, Factory factory);
     void unregisterClass(const QUuid& classId);
-    bool isRegistered(const QUuid& classId) const;
 
     /// A new object of the class; throws EOleSysError "Class not registered" when none is.
     Ref<IInterface> createInstance(const QUuid& classId) const;
