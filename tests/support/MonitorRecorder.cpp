@@ -26,6 +26,15 @@ MonitorRecorder::MonitorRecorder() {
     thread = std::thread([this] { run(); });
 }
 
+std::unique_ptr<MonitorRecorder> MonitorRecorder::start(std::string* why) {
+    try {
+        return std::make_unique<MonitorRecorder>();
+    } catch (const std::exception& error) {
+        *why = std::string(error.what()) + " (tools/test starts a sound server for the tests)";
+        return nullptr;
+    }
+}
+
 MonitorRecorder::~MonitorRecorder() {
     stopping = true;
     thread.join();

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -18,6 +20,9 @@ public:
 
     MonitorRecorder();  // starts recording; throws std::runtime_error if it cannot
     ~MonitorRecorder();
+
+    /// A started recorder, or null with *why saying what stopped it (no sound server).
+    static std::unique_ptr<MonitorRecorder> start(std::string* why);
 
     /// The first block after `from` louder than level, or Clock::time_point{}.
     Clock::time_point firstSoundAfter(Clock::time_point from, int level = 300) const;

@@ -80,13 +80,9 @@ private slots:
         QDir::setCurrent(folder.path());
         registerEspeakVoiceClass();
         warmUpSpeechEngine();
-        try {
-            monitor = std::make_unique<MonitorRecorder>();
-        } catch (const std::exception& error) {
-            QFAIL(qPrintable(
-                QStringLiteral("No sound server to listen to (tools/test starts one): %1")
-                    .arg(QString::fromLocal8Bit(error.what()))));
-        }
+        std::string why;
+        monitor = MonitorRecorder::start(&why);
+        QVERIFY2(monitor, why.c_str());
     }
     void cleanupTestCase() {
         monitor.reset();
