@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "support/MonitorRecorder.h"
-#include "engine/SpeechEngine.h"
+#include "support/TestSpeechRuntime.h"
 #include "speech/ClassRegistry.h"
 #include "speech/SpeechInterfaces.h"
 
@@ -91,8 +91,8 @@ int main(int argc, char** argv) {
     const bool json = app.arguments().contains(QStringLiteral("--json"));
     const int rounds = 9;
 
-    registerEspeakVoiceClass();
-    warmUpSpeechEngine();
+    registerEspeakVoiceClass(testSpeechRuntime());
+    testSpeechRuntime().warmUp();
     newVoice();  // waits until the engine is ready: every figure is for a warm engine
     MonitorRecorder monitor;
     settle(monitor);

@@ -21,7 +21,7 @@
 #include <thread>
 
 #include "app/ParlevoApplication.h"
-#include "engine/SpeechEngine.h"
+#include "support/TestSpeechRuntime.h"
 #include "support/BenchUtil.h"
 #include "support/MonitorRecorder.h"
 #include "ui/StringGrid.h"
@@ -46,10 +46,10 @@ int speakChild(int runs) {
     // A new listener on the null sink hears sound only after up to two seconds.
     MonitorRecorder monitor;
     waitFor([] { return false; }, 2500);
-    registerEspeakVoiceClass();
+    registerEspeakVoiceClass(testSpeechRuntime());
     TForm1 form;
     form.show();
-    warmUpSpeechEngine();
+    testSpeechRuntime().warmUp();
     std::vector<double> latencies;
     double first = 0;
     for (int i = 0; i < runs + 1; ++i) {

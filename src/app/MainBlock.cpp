@@ -4,7 +4,10 @@
 #include <QTimer>
 
 #include "app/ParlevoApplication.h"
-#include "engine/SpeechEngine.h"
+#include "engine/SpeechRuntime.h"
+#include "platform/ErrorBoundary.h"
+#include "speech/ClassRegistry.h"
+#include "speech/SpeechInterfaces.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
@@ -17,18 +20,24 @@ int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&
     ParlevoApplication::setDesktopFileName(QStringLiteral(PARLEVO_APP_ID));
     // Our own drawing; the desktop finds the installed icon through the desktop entry.
     ParlevoApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
-    registerEspeakVoiceClass();
+    // The speech runtime outlives the windows (their voices end first) and shuts down in its
+    // own order when the run ends.
+    SpeechRuntime speech;
+    registerEspeakVoiceClass(speech);
+    struct Unregister {
+        ~Unregister() { ClassRegistry::instance().unregisterClass(CLASS_SpVoice); }
+    } unregisterAtEnd;
 
     TForm1 Form1;
     // Hidden until "About"; owned by the main window and never destroyed before it.
     Form1.AboutWindow = new TForm2(&Form1);
 
     Form1.show();
-    QTimer::singleShot(0, &Form1, [&Form1, &afterShow] {
-        // The window is up: start the engine and the sound-server connection in the background,
-        // so the first Speak is as quick as later ones.
-        warmUpSpeechEngine();
-        if (afterShow) afterShow(Form1);
-    });
+    QTimer::singleShot(0, &Form1, guarded([&Form1, &afterShow, &speech] {
+                           // The window is up: start the engine and the sound-server connection in
+                           // the background, so the first Speak is as quick as later ones.
+                           speech.warmUp();
+                           if (afterShow) afterShow(Form1);
+                       }));
     return ParlevoApplication::exec();
 }

@@ -2,18 +2,25 @@
 
 #include <new>
 
+#include "platform/ErrorBoundary.h"
 #include "platform/Errors.h"
 #include "platform/MessageBoxes.h"
 
-ParlevoApplication::ParlevoApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+ParlevoApplication::ParlevoApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setExceptionHandler(&ParlevoApplication::HandleException);
+}
+
+ParlevoApplication::~ParlevoApplication() {
+    setExceptionHandler({});
+}
 
 bool ParlevoApplication::notify(QObject* receiver, QEvent* event) {
+    // The backstop: every handler is guarded where it is connected, so nothing should arrive
+    // here; if something does, it is shown the same way.
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception& error) {
-        HandleException(error);
     } catch (...) {
-        showErrorMessage(QStringLiteral("An unexpected error occurred"));
+        handleCurrentException();
     }
     return true;
 }

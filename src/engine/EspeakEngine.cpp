@@ -3,23 +3,21 @@
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/TextChunks.h"
 #include "engine/Utterance.h"
-#include "platform/Errors.h"
 #include "speech/SpeechInterfaces.h"
 
 namespace {
 
 // espeak-ng hands its audio over in buffers of about this many milliseconds.
 constexpr int kEspeakBufferMs = 20;
-// How long creating a voice may wait for espeak-ng to load its data.
-constexpr auto kInitTimeout = std::chrono::seconds(2);
 
-/// What the synthesis callback needs about the chunk being spoken.
+/// What the synthesis callback needs about the chunk being spoken; espeak-ng hands it back
+/// as every event's user data.
 struct ChunkContext {
     Utterance* utterance;
     int64_t base;  // synthesis position of the chunk's first sample
@@ -30,43 +28,38 @@ struct ChunkContext {
     bool failed = false;  // the callback could not keep what espeak-ng gave it
 };
 
-// Set by the engine thread around each espeak-ng call; null while warming up, so that
-// audio is discarded.
-ChunkContext* activeChunk = nullptr;
-
-int collectSynthesis(short* samples, int count, espeak_EVENT* events) {
-    ChunkContext* chunk = activeChunk;
-    if (!chunk) return 0;
-    Utterance& utterance = *chunk->utterance;
-    if (utterance.isCancelled()) return 1;
-    for (espeak_EVENT* event = events; event && event->type != espeakEVENT_LIST_TERMINATED;
-         ++event) {
+int collectSynthesis(ChunkContext& chunk, short* samples, int count, espeak_EVENT* events) {
+    Utterance& utterance = *chunk.utterance;
+    if (utterance.synthesisStopped()) return 1;
+    for (espeak_EVENT* event = events; event->type != espeakEVENT_LIST_TERMINATED; ++event) {
         if (event->type != espeakEVENT_WORD && event->type != espeakEVENT_SENTENCE) continue;
         // espeak-ng also reports empty "words" at some pauses; they are no words of the text.
         if (event->type == espeakEVENT_WORD && event->length <= 0) continue;
         const int64_t position =
-            chunk->base + int64_t(event->audio_position) * chunk->sampleRate / 1000;
-        const qsizetype offset = chunk->positions->offsetOf(event->text_position);
+            chunk.base + int64_t(event->audio_position) * chunk.sampleRate / 1000;
+        const qsizetype offset = chunk.positions->offsetOf(event->text_position);
         if (event->type == espeakEVENT_WORD) {
-            const qsizetype end = chunk->positions->offsetOf(event->text_position + event->length);
+            const qsizetype end = chunk.positions->offsetOf(event->text_position + event->length);
             utterance.addEvent(position, DISPID_SVEWord, int32_t(offset), int32_t(end - offset));
         } else {
-            const qsizetype length = sentenceLength(chunk->text, offset, chunk->end);
+            const qsizetype length = sentenceLength(chunk.text, offset, chunk.end);
             utterance.addEvent(position, DISPID_SVESentenceBoundary, int32_t(offset),
                                int32_t(length));
         }
     }
-    if (samples && count > 0 && !utterance.append(samples, size_t(count))) return 1;
-    return utterance.isCancelled() ? 1 : 0;
+    if (samples && count > 0) utterance.append(samples, size_t(count));
+    return utterance.synthesisStopped() ? 1 : 0;
 }
 
-/// espeak-ng's synthesis callback. Nothing may unwind into espeak-ng's C code: running out
-/// of memory aborts the utterance, and speak() reports it.
+/// espeak-ng's synthesis callback. It never waits. Nothing may unwind into espeak-ng's C
+/// code: running out of memory aborts the chunk, and the engine reports it.
 int onSynth(short* samples, int count, espeak_EVENT* events) {
+    auto* chunk = events ? static_cast<ChunkContext*>(events->user_data) : nullptr;
+    if (!chunk) return 0;  // the warm-up: nobody wants its sound
     try {
-        return collectSynthesis(samples, count, events);
+        return collectSynthesis(*chunk, samples, count, events);
     } catch (...) {
-        if (activeChunk) activeChunk->failed = true;
+        chunk->failed = true;
         return 1;
     }
 }
@@ -99,41 +92,48 @@ QString statusText(espeak_ng_STATUS status, espeak_ng_ERROR_CONTEXT context) {
 
 }  // namespace
 
-EspeakEngine& EspeakEngine::instance() {
-    static EspeakEngine engine;
-    return engine;
-}
-
-EspeakEngine::~EspeakEngine() {
-    std::deque<std::shared_ptr<Utterance>> left;
+void EngineDoorbell::ring() {
     {
         std::lock_guard lock(mutex);
-        stopping = true;
-        left.swap(queue);
-        if (active) left.push_back(active);
+        ++count;
     }
-    for (const auto& utterance : left) utterance->cancel();
-    wakeUp.notify_all();
-    if (thread.joinable()) thread.join();
+    rung.notify_all();
+}
+
+uint64_t EngineDoorbell::rings() const {
+    std::lock_guard lock(mutex);
+    return count;
+}
+
+void EngineDoorbell::wait(uint64_t seen) {
+    std::unique_lock lock(mutex);
+    rung.wait(lock, [&] { return count != seen; });
+}
+
+EspeakEngine::EspeakEngine() : thread([this] { run(); }) {}
+
+EspeakEngine::~EspeakEngine() {
+    stop();
     // No espeak_ng_Terminate here: at exit it can wait forever on espeak-ng's own threads,
     // and the process is ending anyway.
 }
 
-void EspeakEngine::warmUp() {
-    std::lock_guard lock(mutex);
-    startLocked();
-    if (state == State::Idle || state == State::Failed || dataPathChanged) requestInitLocked();
+void EspeakEngine::stop() {
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    doorbell->ring();
+    if (thread.joinable()) thread.join();
+    failAll(QStringLiteral("The speech engine has stopped"));
 }
 
-int EspeakEngine::ready() {
-    std::unique_lock lock(mutex);
-    startLocked();
-    if (state == State::Ready && !dataPathChanged) return sampleRate;
-    if (state != State::Initialising) requestInitLocked();
-    if (!stateChanged.wait_for(lock, kInitTimeout, [&] { return state != State::Initialising; }))
-        throw EOleSysError(QStringLiteral("The speech engine did not start in time"));
-    if (state == State::Failed) throw EOleSysError(failure);
-    return sampleRate;
+void EspeakEngine::warmUp() {
+    {
+        std::lock_guard lock(mutex);
+        if (state == State::Idle || state == State::Failed || dataPathChanged) requestInitLocked();
+    }
+    doorbell->ring();
 }
 
 void EspeakEngine::setDataPath(const QString& path) {
@@ -145,54 +145,87 @@ void EspeakEngine::setDataPath(const QString& path) {
 void EspeakEngine::synthesise(std::shared_ptr<Utterance> utterance) {
     {
         std::lock_guard lock(mutex);
-        startLocked();
-        queue.push_back(std::move(utterance));
+        if (stopping) {
+            utterance->finishSynthesis(QStringLiteral("The speech engine has stopped"));
+            return;
+        }
+        auto job = std::make_shared<Job>();
+        job->utterance = std::move(utterance);
+        jobs.push_back(std::move(job));
+        if (state == State::Idle || state == State::Failed || dataPathChanged) requestInitLocked();
     }
-    wakeUp.notify_all();
-}
-
-void EspeakEngine::startLocked() {
-    if (!thread.joinable()) thread = std::thread([this] { run(); });
+    doorbell->ring();
 }
 
 void EspeakEngine::requestInitLocked() {
+    if (state == State::Initialising && initRequested) return;
     state = State::Initialising;
     initRequested = true;
-    wakeUp.notify_all();
 }
 
 void EspeakEngine::run() {
-    std::unique_lock lock(mutex);
     while (true) {
-        wakeUp.wait(lock, [&] { return stopping || initRequested || !queue.empty(); });
-        if (stopping) return;
-        if (initRequested) {
-            initRequested = false;
-            dataPathChanged = false;
-            lock.unlock();
-            initialise();
-            lock.lock();
+        const uint64_t seen = doorbell->rings();
+        bool ready;
+        {
+            std::unique_lock lock(mutex);
+            if (stopping) return;
+            if (initRequested) {
+                initRequested = false;
+                dataPathChanged = false;
+                lock.unlock();
+                initialise();
+                continue;
+            }
+            ready = state == State::Ready;
+        }
+        std::shared_ptr<Job> job = ready ? nextJob() : nullptr;
+        if (!job) {
+            doorbell->wait(seen);
             continue;
         }
-        active = std::move(queue.front());
-        queue.pop_front();
-        const bool canSpeak = state == State::Ready;
-        const QString why = failure;
-        std::shared_ptr<Utterance> utterance = active;
-        lock.unlock();
+        bool more;
         try {
-            if (canSpeak)
-                speak(*utterance);
-            else
-                utterance->finishSynthesis(
-                    why.isEmpty() ? QStringLiteral("The speech engine is not running") : why);
+            more = synthesiseChunk(*job);
         } catch (...) {
             // Out of memory: this utterance ends, the engine thread goes on.
-            utterance->finishSynthesis(QStringLiteral("The speech engine ran out of memory"));
+            job->utterance->finishSynthesis(QStringLiteral("The speech engine ran out of memory"));
+            more = false;
         }
-        lock.lock();
-        active.reset();
+        if (!more) {
+            std::lock_guard lock(mutex);
+            std::erase(jobs, job);
+        }
     }
+}
+
+std::shared_ptr<EspeakEngine::Job> EspeakEngine::nextJob() {
+    std::deque<std::shared_ptr<Job>> candidates;
+    {
+        std::lock_guard lock(mutex);
+        std::erase_if(jobs, [](const auto& job) { return job->utterance->synthesisStopped(); });
+        candidates = jobs;
+    }
+    std::shared_ptr<Job> best;
+    double bestBuffered = std::numeric_limits<double>::max();
+    for (const auto& job : candidates) {
+        if (!job->utterance->wantsSynthesis()) continue;
+        const double buffered = job->utterance->bufferedSeconds();
+        if (buffered < bestBuffered) {
+            best = job;
+            bestBuffered = buffered;
+        }
+    }
+    return best;
+}
+
+void EspeakEngine::failAll(const QString& reason) {
+    std::deque<std::shared_ptr<Job>> failing;
+    {
+        std::lock_guard lock(mutex);
+        failing.swap(jobs);
+    }
+    for (const auto& job : failing) job->utterance->finishSynthesis(reason);
 }
 
 void EspeakEngine::initialise() {
@@ -232,48 +265,56 @@ void EspeakEngine::initialise() {
                              nullptr, nullptr);
     }
 
+    sampleRate = rate;
+    QString failed;
     {
         std::lock_guard lock(mutex);
+        if (initRequested) return;  // asked again meanwhile (a new data path): that one counts
         if (error.isEmpty()) {
             state = State::Ready;
-            sampleRate = rate;
             failure.clear();
         } else {
             state = State::Failed;
             failure = QStringLiteral("The speech engine could not start: %1").arg(error);
+            failed = failure;
         }
     }
-    stateChanged.notify_all();
+    if (!failed.isEmpty()) failAll(failed);
 }
 
-void EspeakEngine::speak(Utterance& utterance) {
-    const QString& text = utterance.text();
-    QString error;
-    qsizetype from = 0;
-    while (from < text.size() && !utterance.isCancelled()) {
-        const qsizetype end = nextChunkEnd(text, from);
-        const QStringView chunkText = QStringView(text).mid(from, end - from);
-        const QByteArray utf8 = chunkText.toUtf8();
-        const ChunkPositions positions(chunkText, from);
-        ChunkContext chunk{&utterance, utterance.synthesisedSamples(), sampleRate, text, end,
-                           &positions};
-        // Plain text only: no markup, no phoneme input. Chunks but the last end with the
-        // pause that a sentence end gets.
-        const unsigned flags = espeakCHARS_UTF8 | (end < text.size() ? espeakENDPAUSE : 0);
-        activeChunk = &chunk;
-        const espeak_ng_STATUS status =
-            espeak_ng_Synthesize(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
-                                 flags, nullptr, nullptr);
-        activeChunk = nullptr;
-        if (chunk.failed) {
-            error = QStringLiteral("The speech engine ran out of memory");
-            break;
-        }
-        if (status != ENS_OK && status != ENS_SPEECH_STOPPED) {
-            error = QStringLiteral("The speech engine failed: %1").arg(statusText(status));
-            break;
-        }
-        from = end;
+bool EspeakEngine::synthesiseChunk(Job& job) {
+    Utterance& utterance = *job.utterance;
+    if (!job.begun) {
+        utterance.beginSynthesis(sampleRate, [bell = doorbell] { bell->ring(); });
+        job.begun = true;
     }
-    utterance.finishSynthesis(error);
+    const QString& text = utterance.text();
+    if (job.from >= text.size()) {
+        utterance.finishSynthesis();
+        return false;
+    }
+    const qsizetype end = nextChunkEnd(text, job.from);
+    const QStringView chunkText = QStringView(text).mid(job.from, end - job.from);
+    const QByteArray utf8 = chunkText.toUtf8();
+    const ChunkPositions positions(chunkText, job.from);
+    ChunkContext chunk{&utterance, utterance.synthesisedSamples(), sampleRate, text, end,
+                       &positions};
+    // Plain text only: no markup, no phoneme input. Chunks but the last end with the pause
+    // that a sentence end gets.
+    const unsigned flags = espeakCHARS_UTF8 | (end < text.size() ? espeakENDPAUSE : 0);
+    const espeak_ng_STATUS status = espeak_ng_Synthesize(
+        utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, flags, nullptr, &chunk);
+    if (chunk.failed) {
+        utterance.finishSynthesis(QStringLiteral("The speech engine ran out of memory"));
+        return false;
+    }
+    if (status != ENS_OK && status != ENS_SPEECH_STOPPED) {
+        utterance.finishSynthesis(
+            QStringLiteral("The speech engine failed: %1").arg(statusText(status)));
+        return false;
+    }
+    job.from = end;
+    if (end < text.size()) return !utterance.synthesisStopped();
+    utterance.finishSynthesis();
+    return false;
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -9,50 +10,76 @@
 
 class Utterance;
 
-/// The one thread that calls espeak-ng, for every voice object: espeak-ng keeps global
-/// state. It initialises the engine on request and synthesises utterances in the order
-/// they were queued, chunk by chunk, in espeak-ng's synchronous (retrieval) mode.
+/// Rings the engine awake: new work, room in an utterance's buffer, an utterance ended. Shared
+/// with the utterances, so ringing is safe whatever lives longer.
+class EngineDoorbell {
+public:
+    void ring();
+    /// The number of rings so far; wait() returns once it differs from seen.
+    uint64_t rings() const;
+    void wait(uint64_t seen);
+
+private:
+    mutable std::mutex mutex;
+    std::condition_variable rung;
+    uint64_t count = 0;
+};
+
+/// The one thread that calls espeak-ng, for every voice object: espeak-ng keeps global state.
+/// It initialises the engine on request and synthesises the utterances given to it chunk by
+/// chunk (whole paragraphs or sentences), in espeak-ng's synchronous mode. It never waits
+/// inside espeak-ng: between chunks it picks the utterance with the least audio buffered among
+/// those that want more, so a paused or slow voice never holds up another.
 class EspeakEngine {
 public:
-    static EspeakEngine& instance();
+    EspeakEngine();
+    ~EspeakEngine();
 
-    /// Starts the thread and espeak-ng's initialisation, without waiting.
+    /// Starts espeak-ng's initialisation in the background, unless it is ready or starting.
     void warmUp();
-    /// Waits until espeak-ng is initialised and returns its sample rate. Throws EOleSysError
-    /// naming the cause when it cannot start; the next call tries again.
-    int ready();
-    /// Where espeak-ng's data lives; empty for its own default. Takes effect at the next ready().
+    /// Where espeak-ng's data lives; empty for its own default. Takes effect at the next
+    /// utterance or warm-up.
     void setDataPath(const QString& path);
-    /// Queues an utterance for synthesis; returns at once.
+    /// Takes an utterance for synthesis; returns at once. If espeak-ng cannot start, the
+    /// utterance fails with the reason, and the next one tries again.
     void synthesise(std::shared_ptr<Utterance> utterance);
+    /// Ends the thread; utterances still being synthesised fail. Called once, at shutdown.
+    void stop();
 
     EspeakEngine(const EspeakEngine&) = delete;
     EspeakEngine& operator=(const EspeakEngine&) = delete;
 
 private:
     enum class State { Idle, Initialising, Ready, Failed };
+    struct Job {
+        std::shared_ptr<Utterance> utterance;
+        qsizetype from = 0;  // the next chunk starts here
+        bool begun = false;
+    };
 
-    EspeakEngine() = default;
-    ~EspeakEngine();
-
-    void startLocked();
     void requestInitLocked();
     void run();
     void initialise();
-    void speak(Utterance& utterance);
+    /// The job to synthesise next, or null when nobody wants more; drops ended ones.
+    std::shared_ptr<Job> nextJob();
+    void failAll(const QString& reason);
+    /// Synthesises one chunk; false once the job is finished (or failed).
+    bool synthesiseChunk(Job& job);
+
+    const std::shared_ptr<EngineDoorbell> doorbell = std::make_shared<EngineDoorbell>();
 
     std::mutex mutex;
-    std::condition_variable wakeUp;
-    std::condition_variable stateChanged;
-    std::thread thread;
-    bool stopping = false;
-    bool initRequested = false;
     State state = State::Idle;
+    bool initRequested = false;
+    bool stopping = false;
     QString failure;
     QString dataPath;
     bool dataPathChanged = false;
+    std::deque<std::shared_ptr<Job>> jobs;
+
+    // Engine thread only.
     int sampleRate = 0;
-    std::deque<std::shared_ptr<Utterance>> queue;
-    std::shared_ptr<Utterance> active;  // the one being synthesised
-    bool espeakInitialised = false;     // engine thread only
+    bool espeakInitialised = false;
+
+    std::thread thread;  // last: starts once everything above is ready
 };

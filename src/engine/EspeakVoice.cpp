@@ -6,91 +6,99 @@
 
 #include "engine/EspeakEngine.h"
 
-EspeakVoice::EspeakVoice(std::shared_ptr<AudioSink> sink, int sampleRate)
-    : sink(std::move(sink)), sampleRate(sampleRate) {}
+EspeakVoice::EspeakVoice(std::shared_ptr<EspeakEngine> engine,
+                         std::shared_ptr<EventDelivery> delivery, std::shared_ptr<AudioSink> sink)
+    : engine(std::move(engine)), delivery(std::move(delivery)), sink(std::move(sink)) {}
 
 EspeakVoice::~EspeakVoice() {
     events->clear();
-    std::lock_guard lock(mutex);
-    // Cancel first, so the engine thread lets go at once; then drop the buffered sound.
-    for (Playing& entry : playing) entry.utterance->cancel();
-    for (Playing& entry : playing) {
-        entry.utterance->attachOutput(nullptr);
-        entry.output.reset();
+    std::deque<std::shared_ptr<Utterance>> ending;
+    {
+        std::lock_guard lock(queue->mutex);
+        ending.swap(queue->utterances);
     }
+    for (const auto& utterance : ending) utterance->cancel();
+}
+
+void EspeakVoice::Queue::advanceLocked() {
+    while (!utterances.empty() && utterances.front()->isFinal()) {
+        const std::shared_ptr<Utterance>& ended = utterances.front();
+        lastError = ended->error();
+        currentStreamNumber = ended->streamNumber();
+        utterances.pop_front();
+    }
+    if (!utterances.empty()) utterances.front()->grantTurn(paused);
+}
+
+void EspeakVoice::Queue::releaseThroughLocked(int32_t number) {
+    for (const auto& utterance : utterances)
+        if (utterance->streamNumber() <= number) utterance->release(paused);
 }
 
 CallStatus EspeakVoice::Speak(const QString& text, int32_t flags, int32_t* streamNumber) {
-    std::unique_lock lock(mutex);
-    pruneLocked();
-    if (flags & SVSFPurgeBeforeSpeak) {
-        for (Playing& entry : playing) {
-            entry.utterance->cancel();
-            entry.utterance->attachOutput(nullptr);
-            entry.output.reset();
-        }
-        playing.clear();
-    }
-
-    const int32_t number = lastStreamNumber + 1;
-    auto utterance = std::make_shared<Utterance>(text, number, sampleRate, settings, events);
-    QString error;
-    std::unique_ptr<AudioOutput> output = sink->open(sampleRate, utterance, &error);
-    if (!output) return CallStatus::failure(error);
-    lastStreamNumber = number;
-    if (paused) output->setPaused(true);
-    utterance->attachOutput(output.get());
-
-    // One utterance after the other: the next starts when the previous is done.
-    if (playing.empty()) {
-        utterance->allowOutput();
-    } else {
-        playing.back().utterance->setOnDone([next = std::weak_ptr<Utterance>(utterance)] {
-            if (auto following = next.lock()) following->allowOutput();
-        });
-    }
-    playing.push_back({utterance, std::move(output)});
-    EspeakEngine::instance().synthesise(utterance);
-
+    std::shared_ptr<Utterance> utterance;
     const bool async = (flags & SVSFlagsAsync) != 0;
-    if (async && QAbstractEventDispatcher::instance(QThread::currentThread()))
-        postRelease(utterance);
-    else
-        utterance->release();
-    if (streamNumber) *streamNumber = number;
-    if (!async) {
-        lock.unlock();
-        utterance->waitDone(-1);
+    {
+        std::lock_guard lock(queue->mutex);
+        if (flags & SVSFPurgeBeforeSpeak) {
+            for (const auto& earlier : queue->utterances) earlier->cancel();
+            queue->utterances.clear();
+        }
+        const int32_t number = ++queue->lastStreamNumber;
+        Utterance::Context context{settings, events, delivery, sink,
+                                   [weak = std::weak_ptr<Queue>(queue)] {
+                                       if (auto owner = weak.lock()) {
+                                           std::lock_guard ownerLock(owner->mutex);
+                                           owner->advanceLocked();
+                                       }
+                                   }};
+        utterance = std::make_shared<Utterance>(text, number, std::move(context));
+        queue->utterances.push_back(utterance);
+        queue->advanceLocked();
+        engine->synthesise(utterance);
+
+        if (async && QAbstractEventDispatcher::instance(QThread::currentThread()))
+            postRelease(number);
+        else
+            // Whoever waits (or has no loop) has set what it wanted: everything may play.
+            queue->releaseThroughLocked(number);
+        if (streamNumber) *streamNumber = number;
     }
-    return CallStatus::success();
+    if (async) return CallStatus::success();
+    utterance->waitFinished(-1);
+    const QString error = utterance->error();
+    return error.isEmpty() ? CallStatus::success() : CallStatus::failure(error);
 }
 
-void EspeakVoice::postRelease(const std::shared_ptr<Utterance>& utterance) {
+void EspeakVoice::postRelease(int32_t number) {
     if (!releaseAnchor || releaseAnchor->thread() != QThread::currentThread())
         releaseAnchor = std::make_unique<QObject>();
     // Runs when the caller's loop comes round, after it has set rate and volume. If this
     // object is released first, the anchor goes with it and the call is dropped.
     QMetaObject::invokeMethod(
         releaseAnchor.get(),
-        [weak = std::weak_ptr<Utterance>(utterance)] {
-            if (auto pending = weak.lock()) pending->release();
+        [weak = std::weak_ptr<Queue>(queue), number] {
+            if (auto owner = weak.lock()) {
+                std::lock_guard lock(owner->mutex);
+                owner->releaseThroughLocked(number);
+            }
         },
         Qt::QueuedConnection);
 }
 
 CallStatus EspeakVoice::Pause() {
-    std::lock_guard lock(mutex);
-    if (paused) return CallStatus::success();
-    paused = true;
-    for (Playing& entry : playing) entry.output->setPaused(true);
+    std::lock_guard lock(queue->mutex);
+    if (queue->paused) return CallStatus::success();
+    queue->paused = true;
+    for (const auto& utterance : queue->utterances) utterance->pause();
     return CallStatus::success();
 }
 
 CallStatus EspeakVoice::Resume() {
-    std::lock_guard lock(mutex);
-    if (!paused) return CallStatus::success();
-    paused = false;
-    for (Playing& entry : playing) entry.output->setPaused(false);
+    std::lock_guard lock(queue->mutex);
+    if (!queue->paused) return CallStatus::success();
+    queue->paused = false;
+    for (const auto& utterance : queue->utterances) utterance->resume();
     return CallStatus::success();
 }
 
@@ -123,39 +131,31 @@ CallStatus EspeakVoice::set_Volume(int32_t volume) {
 }
 
 CallStatus EspeakVoice::get_Status(SpeechVoiceStatus* status) {
-    std::lock_guard lock(mutex);
-    pruneLocked();
-    status->LastStreamNumberQueued = lastStreamNumber;
+    std::lock_guard lock(queue->mutex);
+    queue->advanceLocked();
+    const auto& utterances = queue->utterances;
+    status->LastStreamNumberQueued = queue->lastStreamNumber;
     status->CurrentStreamNumber =
-        playing.empty() ? currentStreamNumber : playing.front().utterance->streamNumber();
-    status->RunningState = playing.empty() ? SRSEDone : SRSEIsSpeaking;
-    status->Paused = paused;
-    status->LastError = lastError;
+        utterances.empty() ? queue->currentStreamNumber : utterances.front()->streamNumber();
+    status->RunningState = utterances.empty() ? SRSEDone : SRSEIsSpeaking;
+    status->Paused = queue->paused;
+    status->LastError = queue->lastError;
     return CallStatus::success();
 }
 
 CallStatus EspeakVoice::WaitUntilDone(int32_t msTimeout, bool* done) {
     std::shared_ptr<Utterance> last;
     {
-        std::lock_guard lock(mutex);
-        // Whoever waits has set what it wanted: output need not wait for its event loop.
-        for (Playing& entry : playing) entry.utterance->release();
-        if (!playing.empty()) last = playing.back().utterance;
+        std::lock_guard lock(queue->mutex);
+        if (!queue->utterances.empty()) {
+            last = queue->utterances.back();
+            queue->releaseThroughLocked(last->streamNumber());
+        }
     }
-    *done = !last || last->waitDone(msTimeout);
+    *done = !last || last->waitFinished(msTimeout);
     return CallStatus::success();
 }
 
 Ref<IConnectionPoint> EspeakVoice::FindConnectionPoint(const QUuid& eventIid) {
     return eventIid == DIID_ISpeechVoiceEvents ? events : nullptr;
-}
-
-void EspeakVoice::pruneLocked() {
-    while (!playing.empty() && playing.front().utterance->isDone()) {
-        Playing& entry = playing.front();
-        lastError = entry.utterance->error();
-        currentStreamNumber = entry.utterance->streamNumber();
-        entry.utterance->attachOutput(nullptr);
-        playing.pop_front();
-    }
 }

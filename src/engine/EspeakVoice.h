@@ -10,20 +10,28 @@
 #include "engine/VoiceEvents.h"
 #include "speech/SpeechInterfaces.h"
 
-/// The voice object: speaks through espeak-ng (on the one engine thread) into an audio
+class EspeakEngine;
+class EventDelivery;
+
+/// The voice object: speaks through espeak-ng (on the runtime's engine thread) into an audio
 /// sink, with live rate and volume, pause and resume, and events through its connection
-/// point. Releasing the last reference ends its speech at once.
+/// point. Releasing the last reference ends its speech at once. No call waits for the engine
+/// or the sound server, except a synchronous Speak and WaitUntilDone, which wait by request.
 ///
 /// When output starts. Speak hands the text over and synthesis begins at once, but output
 /// waits until the thread that called Speak returns to its event loop (Speak posts a release
 /// to it). So Rate and Volume written right after Speak, before the caller returns to its
 /// loop, apply from the very first sample. A thread without an event loop, a synchronous
-/// Speak and WaitUntilDone release the output at once. Utterances of one voice play one
-/// after the other. A synchronous Speak waits until the text is spoken, also while the voice
-/// is paused; the program only speaks asynchronously.
+/// Speak and WaitUntilDone release every waiting utterance at once. Utterances of one voice
+/// play one after the other: each gets its turn when the one before has ended.
+///
+/// A failure while speaking (the engine failing, the sound server gone or not answering) ends
+/// that utterance; it is reported through the DISPID_SVEStreamFailed event, in Status's
+/// LastError, and as the result of a synchronous Speak.
 class EspeakVoice final : public ISpeechVoice, public IConnectionPointContainer {
 public:
-    EspeakVoice(std::shared_ptr<AudioSink> sink, int sampleRate);
+    EspeakVoice(std::shared_ptr<EspeakEngine> engine, std::shared_ptr<EventDelivery> delivery,
+                std::shared_ptr<AudioSink> sink);
     ~EspeakVoice() override;
 
     CallStatus Speak(const QString& text, int32_t flags, int32_t* streamNumber) override;
@@ -39,25 +47,30 @@ public:
     Ref<IConnectionPoint> FindConnectionPoint(const QUuid& eventIid) override;
 
 private:
-    struct Playing {
-        std::shared_ptr<Utterance> utterance;
-        std::unique_ptr<AudioOutput> output;
+    /// The voice's utterances in order, and what they share; utterances reach it weakly when
+    /// they end, so the voice can go first.
+    struct Queue {
+        std::mutex mutex;
+        std::deque<std::shared_ptr<Utterance>> utterances;
+        bool paused = false;
+        int32_t lastStreamNumber = 0;
+        int32_t currentStreamNumber = 0;
+        QString lastError;
+
+        /// Drops ended utterances from the front (keeping the last one's error) and gives the
+        /// turn to the next. The one place where an utterance gets its turn.
+        void advanceLocked();
+        /// The caller's loop came round: utterances up to number may play.
+        void releaseThroughLocked(int32_t number);
     };
 
-    /// Drops finished utterances, keeping the last one's error. Call with the mutex held.
-    void pruneLocked();
-    void postRelease(const std::shared_ptr<Utterance>& utterance);
+    void postRelease(int32_t number);
 
+    const std::shared_ptr<EspeakEngine> engine;
+    const std::shared_ptr<EventDelivery> delivery;
     const std::shared_ptr<AudioSink> sink;
-    const int sampleRate;
     const std::shared_ptr<VoiceSettings> settings = std::make_shared<VoiceSettings>();
     const std::shared_ptr<VoiceEvents> events = std::make_shared<VoiceEvents>();
-
-    std::mutex mutex;
-    std::deque<Playing> playing;
-    bool paused = false;
-    int32_t lastStreamNumber = 0;
-    int32_t currentStreamNumber = 0;
-    QString lastError;
+    const std::shared_ptr<Queue> queue = std::make_shared<Queue>();
     std::unique_ptr<QObject> releaseAnchor;  // lives in the thread that last called Speak
 };

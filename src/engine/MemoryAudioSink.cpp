@@ -10,10 +10,10 @@ using Clock = std::chrono::steady_clock;
 /// Plays one utterance into the recording from a thread of its own.
 class MemoryOutput final : public AudioOutput {
 public:
-    MemoryOutput(std::shared_ptr<MemoryAudioSink::Recording> recording,
-                 std::shared_ptr<AudioSource> source, int sampleRate, bool realTime)
+    MemoryOutput(std::shared_ptr<MemoryAudioSink::Recording> recording, AudioSource& source,
+                 int sampleRate, bool realTime)
         : recording(std::move(recording)),
-          source(std::move(source)),
+          source(source),
           sampleRate(sampleRate),
           realTime(realTime),
           thread([this] { run(); }) {}
@@ -27,10 +27,10 @@ public:
         thread.join();
     }
 
-    void setPaused(bool value) override {
+    void followPause() override {
         {
             std::lock_guard lock(mutex);
-            paused = value;
+            paused = source.wantsPaused();
         }
         changed.notify_all();
     }
@@ -48,6 +48,11 @@ private:
         const size_t slice = realTime ? size_t(sampleRate / 100) : 4096;
         std::vector<int16_t> buffer(slice);
         Clock::time_point due = Clock::now();
+        uint64_t played = 0;
+        {
+            std::lock_guard lock(mutex);
+            paused = source.wantsPaused();
+        }
         while (true) {
             {
                 std::unique_lock lock(mutex);
@@ -57,9 +62,12 @@ private:
                 }
                 if (stopping) return;
             }
-            const size_t got = source->pull(buffer.data(), slice);
+            const size_t got = source.pull(buffer.data(), slice);
             if (got > 0) {
                 record(buffer.data(), got);
+                // Recorded is heard.
+                played += got;
+                source.heard(played);
                 if (realTime) {
                     due += std::chrono::microseconds(int64_t(got) * 1'000'000 / sampleRate);
                     std::unique_lock lock(mutex);
@@ -67,8 +75,8 @@ private:
                 }
                 continue;
             }
-            if (source->exhausted()) {
-                source->outputFinished();
+            if (source.exhausted()) {
+                source.outputFinished();
                 return;
             }
             std::unique_lock lock(mutex);
@@ -88,7 +96,7 @@ private:
     }
 
     const std::shared_ptr<MemoryAudioSink::Recording> recording;
-    const std::shared_ptr<AudioSource> source;
+    AudioSource& source;
     const int sampleRate;
     const bool realTime;
     std::mutex mutex;
@@ -103,14 +111,12 @@ private:
 
 MemoryAudioSink::MemoryAudioSink(Pacing pacing) : pacing(pacing) {}
 
-std::unique_ptr<AudioOutput> MemoryAudioSink::open(int sampleRate,
-                                                   std::shared_ptr<AudioSource> source,
-                                                   QString* /*error*/) {
+std::unique_ptr<AudioOutput> MemoryAudioSink::open(int sampleRate, AudioSource& source) {
     {
         std::lock_guard lock(recording->mutex);
         recording->sampleRate = sampleRate;
     }
-    return std::make_unique<MemoryOutput>(recording, std::move(source), sampleRate,
+    return std::make_unique<MemoryOutput>(recording, source, sampleRate,
                                           pacing == Pacing::RealTime);
 }
 

@@ -10,15 +10,15 @@
 
 /// Records every sample its outputs play, in order, for tests and measurements. Outputs
 /// pull either as fast as audio comes or in real time (10 ms at a time), so that pause,
-/// resume and release can be observed in the flow of samples.
+/// resume and release can be observed in the flow of samples. A sample counts as heard as
+/// soon as it is recorded.
 class MemoryAudioSink final : public AudioSink {
 public:
     enum class Pacing { AsFastAsPossible, RealTime };
 
     explicit MemoryAudioSink(Pacing pacing = Pacing::AsFastAsPossible);
 
-    std::unique_ptr<AudioOutput> open(int sampleRate, std::shared_ptr<AudioSource> source,
-                                      QString* error) override;
+    std::unique_ptr<AudioOutput> open(int sampleRate, AudioSource& source) override;
 
     std::vector<int16_t> samples() const;
     size_t sampleCount() const;

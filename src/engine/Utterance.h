@@ -12,6 +12,7 @@
 
 #include "engine/AudioSink.h"
 
+class EventDelivery;
 class VoiceEvents;
 struct sonicStreamStruct;
 
@@ -21,85 +22,132 @@ struct VoiceSettings {
     std::atomic<int32_t> volume{100};  // 0 … 100
 };
 
+/// Where an utterance is in its life. Every change happens in Utterance's transition
+/// functions; everything else asks the state.
+enum class UtteranceState {
+    Queued,            // spoken; neither the caller's loop nor its turn has come
+    WaitingForCaller,  // its turn has come; the caller is still setting rate and volume
+    WaitingForTurn,    // the caller is done; an earlier utterance of the voice still speaks
+    Playing,
+    Paused,
+    Draining,   // every sample is pulled; the output plays out what it holds
+    Done,       // final: everything was heard
+    Cancelled,  // final: cut off by its voice; no more events
+    Failed,     // final: the engine or the sound output failed; error() says why
+};
+
 /// One Speak request on its way from text to sound.
 ///
-/// The engine thread appends synthesised samples and events; the output pulls them, turned
-/// to the current speed (sonic) and gain, and fires each event when the audio reaches it.
-/// Synthesis runs at most about half a second ahead of playback, so memory stays bounded.
-///
-/// Output begins only when both gates are open: release() (the caller's event loop came
-/// round after Speak) and allowOutput() (the voice's previous utterance has finished).
-class Utterance final : public AudioSource {
+/// The engine thread appends synthesised samples and events without ever waiting; it asks
+/// wantsSynthesis() before each chunk, so synthesis stays about half a second ahead of
+/// playback. The output pulls samples turned to the current speed (sonic) and gain, and
+/// reports how much the listener has heard; each event is delivered (on the runtime's delivery
+/// thread) when its audio is heard. The output is opened at the first audible sample, so an
+/// utterance with nothing to say never touches the sound server.
+class Utterance final : public AudioSource, public std::enable_shared_from_this<Utterance> {
 public:
-    Utterance(QString text, int32_t streamNumber, int sampleRate,
-              std::shared_ptr<const VoiceSettings> settings, std::shared_ptr<VoiceEvents> events);
+    /// What an utterance needs from its voice and the runtime.
+    struct Context {
+        std::shared_ptr<const VoiceSettings> settings;
+        std::shared_ptr<VoiceEvents> events;
+        std::shared_ptr<EventDelivery> delivery;
+        std::shared_ptr<AudioSink> sink;
+        /// Runs on the delivery thread once the final state's events are out.
+        std::function<void()> onFinished;
+    };
+
+    Utterance(QString text, int32_t streamNumber, Context context);
     ~Utterance() override;
 
     const QString& text() const { return fullText; }
     int32_t streamNumber() const { return number; }
-    int sampleRate() const { return rate; }
 
-    // Engine thread.
-    bool isCancelled() const { return cancelled.load(); }
+    // The voice's commands (any thread but the output's).
+    void release(bool voicePaused);
+    void grantTurn(bool voicePaused);
+    void pause();
+    void resume();
+    /// Ends the utterance at once: the sound stops, and no event of it is delivered any more.
+    void cancel();
+
+    UtteranceState state() const;
+    bool isFinal() const;
+    /// Waits up to timeoutMs (negative: without limit) until final and its events are out.
+    bool waitFinished(int timeoutMs) const;
+    QString error() const;
+
+    // The engine thread.
+    void beginSynthesis(int sampleRate, std::function<void()> wantsMoreAgain);
+    /// True while more synthesis is welcome: not final, not finished, not far enough ahead.
+    bool wantsSynthesis() const;
+    /// True once nothing more should be synthesised (final): the engine's callback stops.
+    bool synthesisStopped() const { return stopSynthesis.load(); }
+    /// Seconds of synthesised audio not yet played; picks who is synthesised next.
+    double bufferedSeconds() const;
     /// Samples synthesised so far, silence included: the base of the next chunk's positions.
     int64_t synthesisedSamples() const;
     /// Queues an event at a synthesis position (in samples, see synthesisedSamples()).
     void addEvent(int64_t synthesisPosition, int32_t dispId, int32_t characterPosition,
                   int32_t length);
-    /// Appends samples, dropping the silence before the first sound. Waits while synthesis is
-    /// far enough ahead of playback; returns false once the utterance is cancelled.
-    bool append(const int16_t* samples, size_t count);
+    /// Appends samples, dropping the silence before the first sound; never waits.
+    void append(const int16_t* samples, size_t count);
     /// No more samples will come; error is empty unless synthesis failed.
     void finishSynthesis(const QString& error = {});
-
-    // The voice object.
-    void release();
-    void allowOutput();
-    /// The output to wake when samples arrive; cleared (nullptr) before it is destroyed.
-    void attachOutput(AudioOutput* output);
-    /// Runs once when the utterance is done (played, failed or cancelled), on any thread.
-    void setOnDone(std::function<void()> onDone);
-    /// Ends the utterance at once, without an end-of-stream event.
-    void cancel();
-    bool isDone() const;
-    /// Waits up to timeoutMs (negative: without limit) until done.
-    bool waitDone(int timeoutMs) const;
-    QString error() const;
 
     // AudioSource, on the output's thread.
     size_t pull(int16_t* out, size_t maxSamples) override;
     bool exhausted() const override;
+    void heard(uint64_t samples) override;
+    bool wantsPaused() const override;
     void outputFinished() override;
     void outputFailed(const QString& reason) override;
 
 private:
-    struct PendingEvent {
-        int64_t position;  // synthesis position while queued; output position once due
+    struct Event {
+        int64_t position;  // synthesis position while pending; output sample once scheduled
         int32_t dispId;
         int32_t characterPosition;
         int32_t length;
     };
 
-    bool outputOpenLocked() const { return released && allowed; }
+    static bool isFinal(UtteranceState state);
+    bool playableLocked() const;
     bool exhaustedLocked() const;
     size_t bufferedLocked() const { return raw.size() - readPos; }
+    /// Moves to a final state and posts the rest of the utterance's life to the delivery thread.
+    void endLocked(UtteranceState finalState, const QString& reason);
+    /// A voice command changed the state: let the output follow.
+    void afterCommand(UtteranceState before);
+    /// An utterance with no sound at all is done as soon as it may play.
+    void endIfSilentLocked();
     void feedSonicLocked();
-    void takeDueEventsLocked(std::vector<PendingEvent>* due);
+    void scheduleEventsLocked(double inputBefore, uint64_t outputBefore, float speed);
+    void deliverHeardLocked(uint64_t samples);
+    /// On the delivery thread: the end of the utterance's life.
+    void deliverEnd();
+    void postEvent(const Event& event);
     void wakeOutput();
-    void finish(const QString& error, bool fireEnd);
-    void fireEvents(const std::vector<PendingEvent>& due);
+    void followPause();
+    void closeOutput();
 
     const QString fullText;
     const int32_t number;
-    const int rate;
-    const size_t maxAhead;
-    const std::shared_ptr<const VoiceSettings> settings;
-    const std::shared_ptr<VoiceEvents> events;
+    const Context context;
 
-    std::atomic<bool> cancelled{false};
+    std::atomic<bool> stopSynthesis{false};
 
     mutable std::mutex mutex;
-    mutable std::condition_variable changed;
+    mutable std::condition_variable finished;
+    UtteranceState current = UtteranceState::Queued;
+    QString failure;
+    bool endDelivered = false;
+    bool startDelivered = false;
+
+    // Audio, from the engine to the output.
+    int sampleRate = 0;
+    size_t maxAhead = 0;
+    std::function<void()> wantsMore;
+    bool aboveLimit = false;   // synthesis went past maxAhead; wait until half is played
     std::vector<int16_t> raw;  // synthesised, not yet handed to sonic
     size_t readPos = 0;
     int64_t synthesised = 0;  // every sample the engine gave, silence included
@@ -110,16 +158,14 @@ private:
     sonicStreamStruct* sonic = nullptr;
     float sonicSpeed = 1.0f;
     int64_t fedToSonic = 0;
-    double playedPosition = 0;  // input samples the output has played, estimated through sonic
-    std::deque<PendingEvent> pending;
-    bool released = false;
-    bool allowed = false;
-    bool startFired = false;
-    bool ending = false;  // finish() has begun: no more output
-    bool done = false;
-    QString failure;
-    std::function<void()> onDone;
+    double inputPlayed = 0;       // input samples pulled, estimated through sonic
+    uint64_t pulled = 0;          // output samples pulled
+    std::deque<Event> pending;    // by synthesis position, not yet pulled
+    std::deque<Event> scheduled;  // by output sample, pulled but not yet heard
 
-    std::mutex outputMutex;  // guards only the pointer and wake(), never waits on an output
-    AudioOutput* output = nullptr;
+    // The output; its own lock, so no caller holds the state lock while the output takes the
+    // sound server's.
+    std::mutex outputMutex;
+    std::unique_ptr<AudioOutput> output;
+    bool outputClosed = false;
 };

@@ -10,20 +10,47 @@ uint32_t VoiceEvents::Advise(const Ref<IDispatchSink>& sink) {
 }
 
 void VoiceEvents::Unadvise(uint32_t cookie) {
-    std::lock_guard lock(mutex);
+    std::unique_lock lock(mutex);
     sinks.erase(cookie);
+    if (invokingThread == std::this_thread::get_id()) return;  // from inside the sink's call
+    invocationEnded.wait(lock, [&] { return invoking != cookie; });
 }
 
 void VoiceEvents::fire(int32_t dispId, const QVariantList& args) {
-    std::vector<Ref<IDispatchSink>> targets;
+    std::vector<uint32_t> cookies;
     {
         std::lock_guard lock(mutex);
-        for (const auto& [cookie, sink] : sinks) targets.push_back(sink);
+        for (const auto& entry : sinks) cookies.push_back(entry.first);
     }
-    for (const auto& sink : targets) sink->Invoke(dispId, args);
+    for (uint32_t cookie : cookies) {
+        Ref<IDispatchSink> sink;
+        {
+            // Looked up again: a sink unsubscribed by an earlier one in this round is not called.
+            std::lock_guard lock(mutex);
+            const auto found = sinks.find(cookie);
+            if (found == sinks.end()) continue;
+            sink = found->second;
+            invoking = cookie;
+            invokingThread = std::this_thread::get_id();
+        }
+        try {
+            sink->Invoke(dispId, args);
+        } catch (...) {
+            // A sink's own failure stays with it; the other sinks still hear the event.
+        }
+        sink.reset();  // released before Unadvise may return
+        {
+            std::lock_guard lock(mutex);
+            invoking = 0;
+            invokingThread = {};
+        }
+        invocationEnded.notify_all();
+    }
 }
 
 void VoiceEvents::clear() {
-    std::lock_guard lock(mutex);
+    std::unique_lock lock(mutex);
     sinks.clear();
+    if (invokingThread == std::this_thread::get_id()) return;
+    invocationEnded.wait(lock, [&] { return invoking == 0; });
 }

@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <mutex>
 
+#include "platform/ErrorBoundary.h"
 #include "platform/Errors.h"
 #include "speech/ClassRegistry.h"
 
@@ -91,5 +92,11 @@ void TOleServer::DisconnectEvents(const Ref<IInterface>& obj) {
 
 void TOleServer::deliverEvent(uint64_t generation, int32_t dispId, const QVariantList& params) {
     if (generation != FEventsGeneration || !FEventDispatch) return;
-    InvokeEvent(dispId, params);
+    // An event handler's error (or a failure the object reports) goes to the application's
+    // handler here; it never unwinds into the event loop.
+    try {
+        InvokeEvent(dispId, params);
+    } catch (...) {
+        handleCurrentException();
+    }
 }

@@ -47,6 +47,9 @@ enum SpeechVoiceEventDispId : int32_t {
     DISPID_SVEViseme = 8,
     DISPID_SVEAudioLevel = 9,
     DISPID_SVEEnginePrivate = 10,
+    /// Our own, beyond the event interface: an utterance ended early because the engine or
+    /// the sound output failed. Arguments: stream number, the reason.
+    DISPID_SVEStreamFailed = 100,
 };
 
 /// What ISpeechVoice::Status reports.
@@ -56,6 +59,7 @@ struct SpeechVoiceStatus {
     SpeechRunState RunningState = SRSEDone;
     bool Paused = false;
     /// Why the last utterance ended early (sound server gone, engine failure); empty if it did not.
+    /// The same failure is also fired as DISPID_SVEStreamFailed when it happens.
     QString LastError;
 };
 

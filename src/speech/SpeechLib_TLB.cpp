@@ -156,6 +156,10 @@ void TSpVoice::InvokeEvent(int32_t DispID, const QVariantList& Params) {
         case DISPID_SVEEnginePrivate:
             if (OnEnginePrivate) OnEnginePrivate(this, stream, position.toInt(), arg(Params, 2));
             break;
+        case DISPID_SVEStreamFailed:
+            // The object could not finish an utterance (engine failure, sound server gone):
+            // raised here, on the owner's thread, so it reaches the user like any other error.
+            throw EOleException(arg(Params, 1).toString());
         default:
             break;  // ids outside the event interface are ignored
     }

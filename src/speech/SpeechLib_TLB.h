@@ -37,7 +37,9 @@ using TSpVoiceEnginePrivate = std::function<void(TSpVoice* ASender, int32_t Stre
 
 /// The voice component: stands for one voice object, connects to it on first use, forwards
 /// every call to it and relays its events on the owner's thread. Disconnect drops the
-/// object, which ends whatever it was saying; the next call connects a fresh one.
+/// object, which ends whatever it was saying; the next call connects a fresh one. An utterance
+/// that fails while being spoken (DISPID_SVEStreamFailed) raises EOleException with the
+/// object's reason on the owner's thread, which the application's handler shows.
 class TSpVoice : public TOleServer {
     Q_OBJECT
 public:

@@ -18,6 +18,7 @@
 #include <QTextDocument>
 
 #include "platform/DesktopServices.h"
+#include "platform/ErrorBoundary.h"
 #include "speech/SpeechLib_TLB.h"
 #include "text/PhraseStore.h"
 #include "ui/IconGroupBox.h"
@@ -85,28 +86,35 @@ void TForm1::connectHandlers() {
     connect(Memo1->document(), &QTextDocument::contentsChanged, this, [this] {
         if (!memo1Filler) memo1TextCache.reset();
     });
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
+    connect(BitBtn1, &QPushButton::clicked, this, guarded(this, &TForm1::BitBtn1Click));
+    connect(BitBtn2, &QPushButton::clicked, this, guarded(this, &TForm1::BitBtn2Click));
+    connect(BitBtn3, &QPushButton::clicked, this, guarded(this, &TForm1::BitBtn3Click));
     // Connected after the start positions are set, so loading the window runs neither.
-    connect(TrackBar1, &QSlider::valueChanged, this, &TForm1::TrackBar1Change);
-    connect(TrackBar2, &QSlider::valueChanged, this, &TForm1::TrackBar2Change);
+    connect(TrackBar1, &QSlider::valueChanged, this, guarded(this, &TForm1::TrackBar1Change));
+    connect(TrackBar2, &QSlider::valueChanged, this, guarded(this, &TForm1::TrackBar2Change));
 
-    connect(BitBtn7, &QPushButton::clicked, this, &TForm1::BitBtn7Click);
-    connect(BitBtn11, &QPushButton::clicked, this, &TForm1::BitBtn11Click);
-    connect(Edit1, &QLineEdit::returnPressed, this, &TForm1::BitBtn7Click);
-    connect(StringGrid1, &StringGrid::SelectCell, this, &TForm1::StringGrid1SelectCell);
+    connect(BitBtn7, &QPushButton::clicked, this, guarded(this, &TForm1::BitBtn7Click));
+    connect(BitBtn11, &QPushButton::clicked, this, guarded(this, &TForm1::BitBtn11Click));
+    connect(Edit1, &QLineEdit::returnPressed, this, guarded(this, &TForm1::BitBtn7Click));
+    connect(StringGrid1, &StringGrid::SelectCell, this,
+            guarded(this, &TForm1::StringGrid1SelectCell));
     for (QPushButton* button : PhraseButtons)
-        connect(button, &QPushButton::clicked, this, [this, button] { Button2Click(button); });
+        connect(button, &QPushButton::clicked, this,
+                guarded([this, button] { Button2Click(button); }));
 
-    connect(SaveText1, &QAction::triggered, this, &TForm1::SaveText1Click);
-    connect(LoadText1, &QAction::triggered, this, &TForm1::LoadText1Click);
-    connect(MinimizeApplication1, &QAction::triggered, this, &TForm1::MinimizeApplication1Click);
-    connect(NormalApplication1, &QAction::triggered, this, &TForm1::NormalApplication1Click);
-    connect(MaximizeApplication1, &QAction::triggered, this, &TForm1::MaximizeApplication1Click);
-    connect(OpenFileLocation1, &QAction::triggered, this, &TForm1::OpenFileLocation1Click);
-    connect(About1, &QAction::triggered, this, &TForm1::About1Click);
-    connect(ExitApplication1, &QAction::triggered, this, &TForm1::ExitApplication1Click);
+    connect(SaveText1, &QAction::triggered, this, guarded(this, &TForm1::SaveText1Click));
+    connect(LoadText1, &QAction::triggered, this, guarded(this, &TForm1::LoadText1Click));
+    connect(MinimizeApplication1, &QAction::triggered, this,
+            guarded(this, &TForm1::MinimizeApplication1Click));
+    connect(NormalApplication1, &QAction::triggered, this,
+            guarded(this, &TForm1::NormalApplication1Click));
+    connect(MaximizeApplication1, &QAction::triggered, this,
+            guarded(this, &TForm1::MaximizeApplication1Click));
+    connect(OpenFileLocation1, &QAction::triggered, this,
+            guarded(this, &TForm1::OpenFileLocation1Click));
+    connect(About1, &QAction::triggered, this, guarded(this, &TForm1::About1Click));
+    connect(ExitApplication1, &QAction::triggered, this,
+            guarded(this, &TForm1::ExitApplication1Click));
 }
 
 void TForm1::setTabOrder() {
@@ -128,7 +136,7 @@ void TForm1::showEvent(QShowEvent* event) {
     formShown = true;
     // Runs from the loop right after the window appears, so an error in it is shown by the
     // application's handler and the window stays up.
-    QMetaObject::invokeMethod(this, &TForm1::FormShow, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, guarded(this, &TForm1::FormShow), Qt::QueuedConnection);
 }
 
 void TForm1::FormShow() {

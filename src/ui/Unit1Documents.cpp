@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "platform/ErrorBoundary.h"
 #include "platform/Errors.h"
 #include "text/LineBreaks.h"
 #include "ui/PlainTextFiller.h"
@@ -51,12 +52,12 @@ void TForm1::LoadText1Click() {
     }
     setBusy(true);
     textLoad = new QFutureWatcher<TextLoadResult>(this);
-    connect(textLoad, &QFutureWatcher<TextLoadResult>::finished, this, [this] {
-        const TextLoadResult result = textLoad->result();
-        textLoad->deleteLater();
-        textLoad = nullptr;
-        showLoadedText(result);
-    });
+    connect(textLoad, &QFutureWatcher<TextLoadResult>::finished, this, guarded([this] {
+                const TextLoadResult result = textLoad->result();
+                textLoad->deleteLater();
+                textLoad = nullptr;
+                showLoadedText(result);
+            }));
     textLoad->setFuture(QtConcurrent::run(readTextFile, OpenTextFileDialog1->FileName));
 }
 
@@ -77,12 +78,12 @@ void TForm1::showLoadedText(const TextLoadResult& result) {
     }
     memo1Filler = new PlainTextFiller(Memo1, result.textWithCrLf, this);
     memo1TextCache = result.textWithCrLf;
-    connect(memo1Filler, &PlainTextFiller::finished, this, [this] {
-        memo1Filler->deleteLater();
-        memo1Filler = nullptr;
-        setBusy(false);
-        emit textFileLoaded();
-    });
+    connect(memo1Filler, &PlainTextFiller::finished, this, guarded([this] {
+                memo1Filler->deleteLater();
+                memo1Filler = nullptr;
+                setBusy(false);
+                emit textFileLoaded();
+            }));
     memo1Filler->start();
 }
 

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "platform/DesktopServices.h"
+#include "platform/ErrorBoundary.h"
 #include "ui/ContactPoints.h"
 #include "ui/Metrics.h"
 
@@ -192,7 +193,7 @@ TForm2::TForm2(QWidget* AOwner)
     BitBtn1->setAutoDefault(true);
     BitBtn1->setMinimumSize(designSize(112, 25));
     BitBtn1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, guarded(this, &TForm2::BitBtn1Click));
 
     auto* buttonRow = new QHBoxLayout;
     buttonRow->setContentsMargins(0, scaled(6), 0, 0);
@@ -327,7 +328,7 @@ QWidget* TForm2::buildDevelopersPage() {
         r.caption->setBuddy(r.link);
         r.link->setAccessibleName(r.caption->text() + QLatin1Char(' ') + r.link->text());
         r.link->setAccessibleDescription(QLatin1String(r.description));
-        connect(r.link, &TLinkLabel::clicked, this, r.handler);
+        connect(r.link, &TLinkLabel::clicked, this, guarded(this, r.handler));
         links->addWidget(r.caption, row, 0);
         links->addWidget(r.link, row, 1, Qt::AlignLeft);
         ++row;

@@ -8,7 +8,7 @@
 
 #include "engine/EspeakVoice.h"
 #include "engine/MemoryAudioSink.h"
-#include "engine/SpeechEngine.h"
+#include "support/TestSpeechRuntime.h"
 #include "speech/SpeechInterfaces.h"
 
 /// Records the events a voice object fires, as "<dispId>:<arguments after the stream>".
@@ -36,7 +36,7 @@ private:
 
 /// A voice object speaking into sink, as the program's registry would make it.
 inline Ref<ISpeechVoice> makeVoice(const std::shared_ptr<AudioSink>& sink) {
-    return queryInterface<ISpeechVoice>(createEspeakVoice(sink));
+    return queryInterface<ISpeechVoice>(testSpeechRuntime().createVoice(sink));
 }
 
 inline double rms(const std::vector<int16_t>& samples) {

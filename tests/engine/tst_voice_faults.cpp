@@ -70,7 +70,7 @@ class TestVoiceFaults : public QObject {
 private slots:
     void initTestCase() {
         realServer = qgetenv("PULSE_SERVER");
-        registerEspeakVoiceClass();
+        registerEspeakVoiceClass(testSpeechRuntime());
     }
     void cleanup() { restoreServer(); }
 
@@ -115,7 +115,7 @@ private slots:
 
     void missingEngineDataFailsTheConnectionAndTheNextOneWorks() {
         QTemporaryDir empty;  // a folder without espeak-ng's data
-        setSpeechEngineDataPath(empty.path());
+        testSpeechRuntime().setDataPath(empty.path());
         TSpVoice voice(nullptr);
         try {
             voice.Speak(QStringLiteral("Nothing."), SVSFlagsAsync);
@@ -130,7 +130,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EOleSysError,
                                  voice.Speak(QStringLiteral("Again."), SVSFlagsAsync));
 
-        setSpeechEngineDataPath(QString());
+        testSpeechRuntime().setDataPath(QString());
         auto sink = std::make_shared<MemoryAudioSink>();
         makeVoice(sink)->Speak(QStringLiteral("Working again."), SVSFDefault, nullptr);
         QVERIFY(sink->sampleCount() > 1000);

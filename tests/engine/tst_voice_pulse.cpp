@@ -21,7 +21,7 @@ class TestVoicePulse : public QObject {
     std::unique_ptr<MonitorRecorder> monitor;
 
     Ref<ISpeechVoice> speak(const QString& text) {
-        Ref<ISpeechVoice> voice = makeVoice(PulseAudioSink::shared());
+        Ref<ISpeechVoice> voice = makeVoice(testSpeechRuntime().soundServer());
         const CallStatus status = voice->Speak(text, SVSFlagsAsync, nullptr);
         if (!status.ok) qWarning() << status.errorText;
         QCoreApplication::processEvents();
@@ -30,7 +30,7 @@ class TestVoicePulse : public QObject {
 
 private slots:
     void initTestCase() {
-        warmUpSpeechEngine();
+        testSpeechRuntime().warmUp();
         std::string why;
         monitor = MonitorRecorder::start(&why);
         QVERIFY2(monitor, why.c_str());

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "app/MainBlock.h"
-#include "engine/SpeechEngine.h"
+#include "support/TestSpeechRuntime.h"
 #include "platform/MessageBoxes.h"
 #include "speech/SpeechLib_TLB.h"
 #include "support/MonitorRecorder.h"
@@ -78,8 +78,8 @@ private slots:
     void initTestCase() {
         QVERIFY(folder.isValid());
         QDir::setCurrent(folder.path());
-        registerEspeakVoiceClass();
-        warmUpSpeechEngine();
+        registerEspeakVoiceClass(testSpeechRuntime());
+        testSpeechRuntime().warmUp();
         std::string why;
         monitor = MonitorRecorder::start(&why);
         QVERIFY2(monitor, why.c_str());

@@ -1,0 +1,46 @@
+#include "platform/ErrorBoundary.h"
+
+#include <QtGlobal>
+#include <mutex>
+#include <stdexcept>
+
+namespace {
+
+// The handler is set once at start-up, before any handler can run; the lock only makes a
+// late change (in tests) safe.
+std::mutex handlerMutex;
+ExceptionHandler currentHandler;
+
+}  // namespace
+
+void setExceptionHandler(ExceptionHandler handler) {
+    std::lock_guard lock(handlerMutex);
+    currentHandler = std::move(handler);
+}
+
+void handleCurrentException() noexcept {
+    try {
+        ExceptionHandler handler;
+        {
+            std::lock_guard lock(handlerMutex);
+            handler = currentHandler;
+        }
+        try {
+            throw;
+        } catch (const std::exception& error) {
+            if (handler)
+                handler(error);
+            else
+                qWarning("Unhandled error: %s", error.what());
+        } catch (...) {
+            const std::runtime_error unknown("An unexpected error occurred");
+            if (handler)
+                handler(unknown);
+            else
+                qWarning("Unhandled error of an unknown kind");
+        }
+    } catch (...) {
+        // The handler itself failed (out of memory while showing the box): nothing is left
+        // that could tell the user, and unwinding further would end the program.
+    }
+}
