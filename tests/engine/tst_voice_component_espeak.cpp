@@ -14,7 +14,8 @@ class TestVoiceComponentEspeak : public QObject {
 private slots:
     void initTestCase() {
         sink = std::make_shared<MemoryAudioSink>();
-        registerEspeakVoiceClass(testSpeechRuntime(), [this] { return std::shared_ptr<AudioSink>(sink); });
+        registerEspeakVoiceClass(testSpeechRuntime(),
+                                 [this] { return std::shared_ptr<AudioSink>(sink); });
     }
 
     void speaksAndRelaysStartWordAndEndOnTheOwnersThread() {
@@ -62,7 +63,8 @@ private slots:
 
     void disconnectEndsTheSpeechAndTheNextUseGetsAFreshObject() {
         auto paced = std::make_shared<MemoryAudioSink>(MemoryAudioSink::Pacing::RealTime);
-        registerEspeakVoiceClass(testSpeechRuntime(), [paced] { return std::shared_ptr<AudioSink>(paced); });
+        registerEspeakVoiceClass(testSpeechRuntime(),
+                                 [paced] { return std::shared_ptr<AudioSink>(paced); });
         TSpVoice voice(nullptr);
         voice.Speak(QStringLiteral("A long sentence that is cut off before its end, by far."),
                     SVSFlagsAsync);
@@ -74,7 +76,8 @@ private slots:
         QTest::qWait(150);
         QCOMPARE(paced->sampleCount(), atDisconnect);
         QCOMPARE(voice.Rate(), 0);  // a fresh object, at the defaults
-        registerEspeakVoiceClass(testSpeechRuntime(), [this] { return std::shared_ptr<AudioSink>(sink); });
+        registerEspeakVoiceClass(testSpeechRuntime(),
+                                 [this] { return std::shared_ptr<AudioSink>(sink); });
     }
 };
 

@@ -1,12 +1,16 @@
-// Faults around the voice object: espeak-ng's data missing, no sound server, and the
-// server going away mid-utterance. Each ends in a clear error, nothing hangs, and the next
-// try works once the cause is gone.
+// Faults around the voice object: espeak-ng's data missing, no sound server, a server going
+// away or freezing mid-utterance. Speak never waits for any of them; each failure reaches the
+// application's one handler once, with its reason; nothing hangs, and the next try works once
+// the cause is gone.
+#include <signal.h>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "VoiceTestSupport.h"
+#include "platform/ErrorBoundary.h"
 #include "platform/Errors.h"
 #include "speech/SpeechLib_TLB.h"
 
@@ -44,8 +48,14 @@ public:
     }
     void stop() {
         if (process.state() == QProcess::NotRunning) return;
+        freeze(false);
         process.kill();
         process.waitForFinished(3000);
+    }
+    /// Stops (or continues) the server's process: it is still there but answers nothing.
+    void freeze(bool frozen) {
+        if (process.state() == QProcess::Running)
+            ::kill(pid_t(process.processId()), frozen ? SIGSTOP : SIGCONT);
     }
 
 private:
@@ -58,6 +68,7 @@ private:
 class TestVoiceFaults : public QObject {
     Q_OBJECT
     QByteArray realServer;
+    QStringList shown;  // what reached the application's handler
 
     /// Puts back the server the tests were given; an empty address would be refused.
     void restoreServer() {
@@ -67,73 +78,123 @@ class TestVoiceFaults : public QObject {
             qputenv("PULSE_SERVER", realServer);
     }
 
+    /// Speak returns at once, whatever state the engine or the server is in.
+    static void speakAsync(TSpVoice& voice, const QString& text) {
+        QElapsedTimer timer;
+        timer.start();
+        voice.Speak(text, SVSFlagsAsync);
+        // Generous: a Speak that waited for the server or the engine would take seconds.
+        QVERIFY2(timer.elapsed() < 500, "Speak waited");
+    }
+
+    /// The one message the handler got, once speech has failed.
+    QString theOneFailure() {
+        if (!QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000)) return {};
+        QTest::qWait(200);  // a second report of the same failure would arrive by now
+        return shown.size() == 1 ? shown.first() : shown.join(QStringLiteral(" | "));
+    }
+
+    static bool speaksAgain(TSpVoice& voice) {
+        voice.Disconnect();
+        voice.Speak(QStringLiteral("Back again."), SVSFlagsAsync);
+        return voice.WaitUntilDone(8000) && voice.Status().LastError.isEmpty();
+    }
+
 private slots:
     void initTestCase() {
         realServer = qgetenv("PULSE_SERVER");
         registerEspeakVoiceClass(testSpeechRuntime());
+        setExceptionHandler(
+            [this](const std::exception& error) { shown << QString::fromUtf8(error.what()); });
     }
-    void cleanup() { restoreServer(); }
+    void init() { shown.clear(); }
+    void cleanup() {
+        restoreServer();
+        registerEspeakVoiceClass(testSpeechRuntime());
+    }
+    void cleanupTestCase() { setExceptionHandler({}); }
 
-    // The program keeps one connection to the server, so the phases run in this order:
-    // connected to a server that goes away, then no server at all, then one again.
-    void soundServerGoneOrMissingFailsClearlyAndTheNextSpeakRecovers() {
+    // A runtime keeps its connection to the server while it works, so each case has its own.
+    void soundServerFaultsAreShownOnceAndTheNextSpeakRecovers_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("gone while speaking") << "kill"
+                                             << "The sound server stopped playing: ";
+        QTest::newRow("frozen while speaking") << "freeze"
+                                               << "The sound server stopped answering";
+        QTest::newRow("frozen before speaking")
+            << "freeze-first"
+            << "Cannot connect to the sound server: The sound server does not "
+               "answer";
+        QTest::newRow("missing") << "missing"
+                                 << "Cannot connect to the sound server: ";
+    }
+    void soundServerFaultsAreShownOnceAndTheNextSpeakRecovers() {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
         if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty())
             QSKIP("pulseaudio is not installed");
         QTemporaryDir dir;
         PrivateSoundServer server(dir.path());
         QVERIFY(server.waitUntilListening());
-        qputenv("PULSE_SERVER", server.address().toUtf8());
+        qputenv("PULSE_SERVER", fault == "missing" ? QByteArray("unix:/nonexistent/parlevo/native")
+                                                   : server.address().toUtf8());
+        if (fault == "freeze-first") server.freeze(true);
 
+        SpeechRuntime runtime;
+        registerEspeakVoiceClass(runtime);
         TSpVoice voice(nullptr);
-        voice.Speak(QStringLiteral("This sentence is long enough to be cut off by the server "
-                                   "going away in the middle of it."),
-                    SVSFlagsAsync);
-        QTest::qWait(300);
-        server.stop();
-        QVERIFY(voice.WaitUntilDone(3000));
-        const QString lost = voice.Status().LastError;
-        QVERIFY2(lost.startsWith(QStringLiteral("The sound server stopped playing: ")),
-                 qPrintable(lost));
-
-        qputenv("PULSE_SERVER", "unix:/nonexistent/parlevo/native");
-        voice.Disconnect();
-        try {
-            voice.Speak(QStringLiteral("Is anybody there?"), SVSFlagsAsync);
-            QFAIL("no error raised");
-        } catch (const EOleException& error) {
-            QVERIFY2(
-                error.Message.startsWith(QStringLiteral("Cannot connect to the sound server: ")),
-                qPrintable(error.Message));
+        speakAsync(voice, QStringLiteral("This sentence is long enough to be cut off by the "
+                                         "server going away in the middle of it, and it goes on "
+                                         "for a good while longer after that."));
+        if (fault == "kill" || fault == "freeze") {
+            QTRY_VERIFY_WITH_TIMEOUT(voice.Status().RunningState == SRSEIsSpeaking, 3000);
+            QTest::qWait(300);
+            if (fault == "kill")
+                server.stop();
+            else
+                server.freeze(true);
         }
+        const QString failure = theOneFailure();
+        QVERIFY2(failure.startsWith(message), qPrintable(failure));
+        QCOMPARE(voice.Status().LastError, failure);
+        QVERIFY(voice.WaitUntilDone(1000));
 
+        server.stop();
         restoreServer();
-        voice.Disconnect();
-        voice.Speak(QStringLiteral("Back again."), SVSFlagsAsync);
-        QVERIFY(voice.WaitUntilDone(5000));
+        QVERIFY(speaksAgain(voice));
+        QCOMPARE(shown.size(), 1);
+    }
+
+    void cuttingOffAFailingUtteranceReportsNothing() {
+        qputenv("PULSE_SERVER", "unix:/nonexistent/parlevo/native");
+        SpeechRuntime runtime;
+        registerEspeakVoiceClass(runtime);
+        TSpVoice voice(nullptr);
+        speakAsync(voice, QStringLiteral("Nobody will hear this."));
+        voice.Disconnect();                      // what Clear and every new Speak do
+        speakAsync(voice, QStringLiteral(" "));  // Clear speaks a blank: no sound, no server
+        QVERIFY(voice.WaitUntilDone(3000));
+        QTest::qWait(500);
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'|')));
         QVERIFY(voice.Status().LastError.isEmpty());
     }
 
-    void missingEngineDataFailsTheConnectionAndTheNextOneWorks() {
+    void missingEngineDataIsShownAndTheNextSpeakWorks() {
         QTemporaryDir empty;  // a folder without espeak-ng's data
         testSpeechRuntime().setDataPath(empty.path());
         TSpVoice voice(nullptr);
-        try {
-            voice.Speak(QStringLiteral("Nothing."), SVSFlagsAsync);
-            QFAIL("no error raised");
-        } catch (const EOleSysError& error) {
-            QVERIFY2(
-                error.Message.startsWith(QStringLiteral("The speech engine could not start: ")),
-                qPrintable(error.Message));
-            QVERIFY2(error.Message.contains(QStringLiteral("phontab")), qPrintable(error.Message));
-        }
-        QVERIFY(!voice.IsConnected());
-        QVERIFY_THROWS_EXCEPTION(EOleSysError,
-                                 voice.Speak(QStringLiteral("Again."), SVSFlagsAsync));
+        speakAsync(voice, QStringLiteral("Nothing."));
+        const QString failure = theOneFailure();
+        QVERIFY2(failure.startsWith(QStringLiteral("The speech engine could not start: ")),
+                 qPrintable(failure));
+        QVERIFY2(failure.contains(QStringLiteral("phontab")), qPrintable(failure));
 
         testSpeechRuntime().setDataPath(QString());
         auto sink = std::make_shared<MemoryAudioSink>();
-        makeVoice(sink)->Speak(QStringLiteral("Working again."), SVSFDefault, nullptr);
+        QVERIFY(makeVoice(sink)->Speak(QStringLiteral("Working again."), SVSFDefault, nullptr).ok);
         QVERIFY(sink->sampleCount() > 1000);
+        QCOMPARE(shown.size(), 1);
     }
 };
 
