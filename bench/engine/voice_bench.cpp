@@ -7,13 +7,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 
-#include "support/MonitorRecorder.h"
-#include "support/TestSpeechRuntime.h"
+#include "engine/MemoryAudioSink.h"
 #include "speech/ClassRegistry.h"
 #include "speech/SpeechInterfaces.h"
+#include "support/MonitorRecorder.h"
+#include "support/TestSpeechRuntime.h"
 
 extern char** environ;
 
@@ -75,6 +78,39 @@ double soundAfter(const MonitorRecorder& monitor, Clock::time_point from) {
     return ms(monitor.firstSoundAfter(from) - from);
 }
 
+/// Notes when each word event reaches its sink.
+class WordClock final : public IDispatchSink {
+public:
+    void Invoke(int32_t dispId, const QVariantList&) override {
+        if (dispId != DISPID_SVEWord) return;
+        std::lock_guard lock(mutex);
+        times.push_back(Clock::now());
+    }
+    std::vector<Clock::time_point> take() {
+        std::lock_guard lock(mutex);
+        return std::exchange(times, {});
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<Clock::time_point> times;
+};
+
+/// The moments sound starts after at least 100 ms of quiet, from `from` to `to`.
+std::vector<Clock::time_point> onsets(const MonitorRecorder& monitor, Clock::time_point from,
+                                      Clock::time_point to) {
+    std::vector<Clock::time_point> found;
+    Clock::time_point at = from;
+    while (true) {
+        const Clock::time_point sound = monitor.firstSoundAfter(at);
+        if (sound == Clock::time_point{} || sound > to) break;
+        if (monitor.lastSoundBetween(sound - 100ms, sound - 1ms) == Clock::time_point{})
+            found.push_back(sound);
+        at = sound + 1ms;
+    }
+    return found;
+}
+
 size_t residentBytes() {
     long pages = 0, resident = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
@@ -93,11 +129,15 @@ int main(int argc, char** argv) {
 
     registerEspeakVoiceClass(testSpeechRuntime());
     testSpeechRuntime().warmUp();
-    newVoice();  // waits until the engine is ready: every figure is for a warm engine
+    // Every figure is for a warm engine: one word, spoken to the end where nobody hears it.
+    queryInterface<ISpeechVoice>(
+        testSpeechRuntime().createVoice(std::make_shared<MemoryAudioSink>()))
+        ->Speak(QStringLiteral("a"), SVSFDefault, nullptr);
     MonitorRecorder monitor;
     settle(monitor);
 
-    std::vector<double> first, peer, pauseSilence, resumeSound, releaseSilence, overlap, change;
+    std::vector<double> first, peer, pauseSilence, resumeSound, releaseSilence, overlap, change,
+        busyFirst, eventLag;
 
     for (int i = 0; i < rounds; ++i) {
         settle(monitor);
@@ -163,6 +203,44 @@ int main(int argc, char** argv) {
         overlap.push_back(std::max(0.0, silenceAfter(monitor, mark) - firstMedian));
     }
 
+    // First sound of a new voice while another is paused with its buffer full.
+    for (int i = 0; i < rounds; ++i) {
+        settle(monitor);
+        Ref<ISpeechVoice> busy = newVoice();
+        busy->Pause();
+        speak(busy, longText + QStringLiteral(". ") + longText);
+        std::this_thread::sleep_for(300ms);  // synthesis runs as far ahead as it may
+        const auto start = Clock::now();
+        Ref<ISpeechVoice> voice = newVoice();
+        speak(voice, shortText);
+        busyFirst.push_back(soundAfter(monitor, start));
+        voice.reset();
+        busy.reset();
+    }
+
+    // Word events against the moment each word is heard: words with pauses between them, so
+    // each one's first sound stands out at the monitor.
+    for (int i = 0; i < rounds; ++i) {
+        settle(monitor);
+        Ref<ISpeechVoice> voice = newVoice();
+        auto words = std::make_shared<WordClock>();
+        queryInterface<IConnectionPointContainer>(voice)
+            ->FindConnectionPoint(DIID_ISpeechVoiceEvents)
+            ->Advise(words);
+        const auto start = Clock::now();
+        speak(voice, QStringLiteral("One. Two. Three. Four. Five. Six."));
+        bool done = false;
+        voice->WaitUntilDone(10000, &done);
+        std::this_thread::sleep_for(100ms);
+        const std::vector<Clock::time_point> heard = onsets(monitor, start, Clock::now());
+        for (const Clock::time_point word : words->take()) {
+            double nearest = 1e9;
+            for (const Clock::time_point onset : heard)
+                nearest = std::min(nearest, std::abs(ms(word - onset)));
+            if (nearest < 1e9) eventLag.push_back(nearest);
+        }
+    }
+
     // A 10 MB text: how long Speak takes to return, and what it costs in memory.
     settle(monitor);
     const qsizetype tenMegabytes = 10 * 1024 * 1024;
@@ -191,6 +269,8 @@ int main(int argc, char** argv) {
         {"change_audible_ms", median(change)},
         {"speak_10mb_return_ms", bigReturn},
         {"speak_10mb_rss_growth_ratio", growthRatio},
+        {"engine_busy_first_sound_ms", median(busyFirst)},
+        {"event_lag_ms", median(eventLag)},
     };
     if (json) {
         std::printf("%s\n", QJsonDocument(figures).toJson(QJsonDocument::Compact).constData());
