@@ -4,7 +4,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QPushButton>
 #include "app/ParlevoApplication.h"
+#include "platform/ErrorBoundary.h"
 #include "platform/Errors.h"
 #include "platform/MessageBoxes.h"
 #include "support/FakeVoice.h"
@@ -62,6 +64,22 @@ private slots:
         QCOMPARE(shown,
                  QStringList({"error|Parlevo Text Reader|The sound server refused the stream.",
                               "error|Parlevo Text Reader|plain."}));
+    }
+
+    void aWindowHandlersErrorNeverLeavesTheSignal() {
+        // A click delivered straight to the handler, not through the event loop's notify():
+        // the error is shown, and the code that clicked carries on.
+        QPushButton button;
+        QObject::connect(&button, &QPushButton::clicked, &button,
+                         guarded([] { throw EFOpenError("Cannot open file \"x\". Gone"); }));
+        bool returned = false;
+        try {
+            button.click();
+            returned = true;
+        } catch (...) {
+        }
+        QVERIFY(returned);
+        QCOMPARE(shown, QStringList{"error|Parlevo Text Reader|Cannot open file \"x\". Gone."});
     }
 
     void informationCarriesTheTitle() {

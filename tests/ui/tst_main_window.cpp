@@ -12,10 +12,10 @@
 #include <cstring>
 
 #include "app/MainBlock.h"
-#include "support/TestSpeechRuntime.h"
 #include "platform/MessageBoxes.h"
 #include "speech/SpeechLib_TLB.h"
 #include "support/MonitorRecorder.h"
+#include "support/TestSpeechRuntime.h"
 #include "ui/Unit1.h"
 
 namespace {
@@ -63,6 +63,20 @@ int speakAndReport(int argc, char** argv) {
         QTimer::singleShot(5000, [] { QCoreApplication::exit(3); });
         form.Memo1->setPlainText(QStringLiteral("Is anybody there?"));
         form.BitBtn1->click();
+    });
+}
+
+/// Presses Clear without a sound server: stopping never reports the server. Exits 0 when no
+/// message came within a second and a half.
+int clearAndReport(int argc, char** argv) {
+    return runParlevoTextReader(argc, argv, [](TForm1& form) {
+        setMessageBoxHook([](MessageKind, const QString& caption, const QString& text) {
+            std::printf("%s|%s\n", qPrintable(caption), qPrintable(text));
+            std::fflush(stdout);
+            QCoreApplication::exit(4);
+        });
+        QTimer::singleShot(1500, [] { QCoreApplication::exit(0); });
+        form.BitBtn3->click();
     });
 }
 
@@ -145,6 +159,16 @@ private slots:
         QVERIFY2(shown.startsWith(message), qPrintable(shown));
     }
 
+    void clearWithoutSoundServerSaysNothing() {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PULSE_SERVER", "unix:/nonexistent/parlevo/native");
+        program.setProcessEnvironment(environment);
+        program.start(QCoreApplication::applicationFilePath(), {"--clear-and-report"});
+        QVERIFY2(program.waitForFinished(15000), "the program hung");
+        QVERIFY2(program.exitCode() == 0, program.readAllStandardOutput().constData());
+    }
+
     void exitWhileSpeakingEndsTheProgram() {
         QProcess program;
         program.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -164,6 +188,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--exit-while-speaking") == 0)
         return exitWhileSpeaking(1, argv);
     if (argc > 1 && std::strcmp(argv[1], "--speak-and-report") == 0) return speakAndReport(1, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--clear-and-report") == 0) return clearAndReport(1, argv);
     QApplication application(argc, argv);
     TestMainWindow test;
     return QTest::qExec(&test, argc, argv);
