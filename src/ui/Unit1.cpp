@@ -19,11 +19,12 @@
 
 #include "platform/DesktopServices.h"
 #include "speech/SpeechLib_TLB.h"
-#include "text/PhraseStore.h"
 #include "ui/IconGroupBox.h"
 #include "ui/Metrics.h"
+#include "ui/PhraseFileQueue.h"
 #include "ui/StringGrid.h"
 #include "ui/TextFileDialog.h"
+#include "ui/TextSaveQueue.h"
 #include "ui/Unit2.h"
 
 bool Paused = false;
@@ -70,6 +71,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     row->addWidget(Panel1);
     setCentralWidget(client);
 
+    phraseFile = new PhraseFileQueue(this);
+    textSave = new TextSaveQueue(this);
     connectHandlers();
     setTabOrder();
     resize(scaled(986), scaled(690) + MainMenu1->sizeHint().height());
@@ -96,10 +99,12 @@ void TForm1::connectHandlers() {
     connect(BitBtn11, &QPushButton::clicked, this, &TForm1::BitBtn11Click);
     connect(Edit1, &QLineEdit::returnPressed, this, &TForm1::BitBtn7Click);
     connect(StringGrid1, &StringGrid::SelectCell, this, &TForm1::StringGrid1SelectCell);
+    connect(phraseFile, &PhraseFileQueue::finished, this, &TForm1::showPhraseFileResult);
     for (QPushButton* button : PhraseButtons)
         connect(button, &QPushButton::clicked, this, [this, button] { Button2Click(button); });
 
     connect(SaveText1, &QAction::triggered, this, &TForm1::SaveText1Click);
+    connect(textSave, &TextSaveQueue::finished, this, &TForm1::textSaveFinished);
     connect(LoadText1, &QAction::triggered, this, &TForm1::LoadText1Click);
     connect(MinimizeApplication1, &QAction::triggered, this, &TForm1::MinimizeApplication1Click);
     connect(NormalApplication1, &QAction::triggered, this, &TForm1::NormalApplication1Click);
@@ -132,8 +137,11 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::FormShow() {
-    PhraseStore().ensureExists();
-    BitBtn9Click();
+    // The phrase file is made if missing, read, sorted and rewritten off the window's thread, so
+    // neither the window nor the first Speak waits for a long list; the grid fills when it is
+    // read. The pages end as a refresh leaves them, with the text page in front.
+    showPhrasePage();
+    phraseFile->refresh(true);
     PageControl1->setCurrentWidget(TabSheet1);
 }
 

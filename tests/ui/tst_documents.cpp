@@ -1,5 +1,6 @@
 // Open Text and Save Text in the real window: what the text area shows, the bytes saved, the
 // errors with nothing lost, large documents, and one pass through the real file dialog.
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <QThreadPool>
 #include <QTimer>
 
 #include "app/ParlevoApplication.h"
@@ -56,11 +58,10 @@ class TestDocuments : public QObject {
         form->SaveTextFileDialog1->chooser = [file](TextFileDialog::Kind) {
             return std::optional(file);
         };
-        try {
-            form->SaveText1Click();
-        } catch (const Exception& error) {
-            errors << error.Message;
-        }
+        // Written off the window's thread; a failure comes back through the one handler.
+        QSignalSpy saved(form.get(), &TForm1::textFileSaved);
+        form->SaveText1Click();
+        QVERIFY(saved.wait(20000));
     }
 
 private slots:
@@ -190,6 +191,52 @@ private slots:
         QTest::qWait(100);
         QVERIFY(form->Memo1PlainText().isEmpty());
         QCOMPARE(voiceLog->take().filter("Speak(").last(), QString("1:Speak( ,1)"));
+    }
+
+    void clearingWhileAFileIsReadDropsIt_data() {
+        QTest::addColumn<bool>("bySpeak");
+        QTest::newRow("Clear") << false;
+        QTest::newRow("Speak that clears the text area") << true;
+    }
+    void clearingWhileAFileIsReadDropsIt() {
+        QFETCH(bool, bySpeak);
+        writeBytes(path("late.txt"), "arrives too late");
+        form->OpenTextFileDialog1->chooser = [this](TextFileDialog::Kind) {
+            return std::optional(path("late.txt"));
+        };
+        QSignalSpy loaded(form.get(), &TForm1::textFileLoaded);
+        form->LoadText1Click();  // read on another thread; its result needs the loop
+        QVERIFY(QApplication::overrideCursor());
+        form->Memo1->setPlainText("typed meanwhile");
+        if (bySpeak) {
+            form->CheckBox1->setChecked(true);
+            form->BitBtn1Click();
+        } else {
+            form->BitBtn3Click();
+        }
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+        QTest::qWait(50);  // the read's result, had it been kept, arrives now
+        QCOMPARE(form->Memo1PlainText(), QString());
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(loaded.size(), 1);  // the open ended once, at the Clear
+        QVERIFY(errors.isEmpty());
+    }
+
+    void savesInARowAndExitDuringASaveKeepTheFile() {
+        QString large;
+        for (int i = 0; large.size() < 8 * 1024 * 1024; ++i)
+            large += "Line " + QString::number(i) + "\n";
+        form->Memo1->setPlainText("first");
+        form->SaveTextFileDialog1->chooser = [this](TextFileDialog::Kind) {
+            return std::optional(path("saved.txt"));
+        };
+        form->SaveText1Click();
+        form->Memo1->setPlainText(large);
+        form->SaveText1Click();
+        QVERIFY(form->Memo1->isEnabled() && !form->Memo1->isReadOnly());
+        form.reset();  // Exit while the last save is being written
+        QCOMPARE(readBytes(path("saved.txt")), large.replace("\n", "\r\n").toUtf8());
+        QVERIFY(errors.isEmpty());
     }
 
     void shiftEnterIsALineBreak() {
