@@ -109,7 +109,11 @@ int openChild(const QString& kind, const QString& path, const QString& savePath)
     std::unique_ptr<QPlainTextEdit> bare;
     if (kind == "window") {
         form = std::make_unique<TForm1>();
+        QSignalSpy refreshed(form.get(), &TForm1::phrasesRefreshed);
         form->show();
+        // The folder's 100,000-line phrase list is read at start-up off the window's thread;
+        // let it finish so the open is timed alone.
+        waitFor([&] { return refreshed.size() > 0; }, 10000);
         edit = form->Memo1;
     } else {
         bare = std::make_unique<QPlainTextEdit>();

@@ -93,9 +93,10 @@ void PhraseFileQueue::enqueue(std::function<PhraseFileResult()> job) {
     worker.start([this, job = std::move(job)] {
         QMetaObject::invokeMethod(
             this,
-            [this, result = job()] {
+            [this, result = job()]() mutable {
+                PhraseFileResult delivered = std::move(result);
                 --waiting;
-                emit finished(result);
+                emit finished(delivered);
             },
             Qt::QueuedConnection);
     });

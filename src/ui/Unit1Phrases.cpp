@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "platform/Errors.h"
 #include "platform/MessageBoxes.h"
@@ -64,9 +65,9 @@ void TForm1::showPhraseFileResult(const PhraseFileResult& result) {
     if (phraseFile->pending() == 0) {
         if (unshownPhrases) {
             StringGrid1->setRows(*std::exchange(unshownPhrases, std::nullopt));
-            // Reading and sorting a long list leaves many small blocks free; hand them back
-            // to the system.
-            malloc_trim(0);
+            // Reading and sorting a long list leaves many small blocks free; hand them back to
+            // the system once the result carrying the list has gone too, after this event.
+            QTimer::singleShot(0, this, [] { malloc_trim(0); });
         }
         emit phrasesRefreshed();
     }
