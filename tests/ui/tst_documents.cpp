@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -105,6 +106,16 @@ private slots:
                                                  << QByteArray(
                                                         "a\xC2\xA0"
                                                         "b");
+        // Large documents are written in pieces of 256 Ki characters; a pair of surrogates
+        // straddles the first boundary here.
+        const QString straddling =
+            QString(262143, u'a') + QString::fromUtf8("\xF0\x9F\x98\x80") + "\nend";
+        QByteArray utf16(straddling.size() * 2, Qt::Uninitialized);
+        QStringEncoder(QStringConverter::Utf16LE).appendToBuffer(utf16.data(), straddling);
+        QTest::newRow("UTF-16 LE, a character across a piece")
+            << QByteArray("\xFF\xFE") + utf16 << straddling
+            << QByteArray("\xFF\xFE") +
+                   QByteArray(utf16).replace(QByteArray("\n\0", 2), QByteArray("\r\0\n\0", 4));
         QTest::newRow("empty with mark")
             << QByteArray("\xEF\xBB\xBF") << QString() << QByteArray("\xEF\xBB\xBF");
     }
