@@ -61,6 +61,7 @@ void PhraseFileQueue::add(const QString& phrase) {
         result.phrase = phrase;
         try {
             store.append(phrase);
+            result.changed = true;
             refreshInto(result, store);
         } catch (...) {
             result.error = std::current_exception();
@@ -76,7 +77,7 @@ void PhraseFileQueue::remove(const QString& phrase) {
         result.phrase = phrase;
         try {
             PhraseStore::RemoveResult removed = store.remove(phrase);
-            result.found = removed.found;
+            result.changed = removed.found;
             result.listed = removed.found;
             result.phrases = std::move(removed.written);
         } catch (...) {

@@ -12,7 +12,7 @@ struct PhraseFileResult {
     enum class Kind { Refresh, Add, Delete };
     Kind kind = Kind::Refresh;
     QString phrase;            // Add and Delete: the phrase they were asked for
-    bool found = false;        // Delete: a line matched and the file was rewritten
+    bool changed = false;      // Add: appended; Delete: a line matched and was removed
     bool listed = false;       // phrases holds the list to show
     QStringList phrases;       // sorted, as the file now holds them
     std::exception_ptr error;  // raised on the window's thread, through the one handler

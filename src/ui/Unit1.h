@@ -139,7 +139,8 @@ public slots:
     void ExitApplication1Click();
 
 signals:
-    /// A text file has been read and shown (or failed); for tests and progress displays.
+    /// An Open Text has ended: the file is shown, or it failed, or a command stopped it; for
+    /// tests and progress displays.
     void textFileLoaded();
     /// The phrase-file work asked so far is done and the grid shows its outcome (also after
     /// an error); for tests and benchmarks.

@@ -48,17 +48,19 @@ void TForm1::BitBtn7Click() {
 }
 
 void TForm1::BitBtn11Click() {
-    if (Edit1->text().isEmpty()) return;
-    phraseFile->remove(Edit1->text());
+    const QString phrase = Edit1->text();
+    if (phrase.isEmpty()) return;
+    // Emptied now, so a second click cannot remove a second copy; given back if it was not
+    // in the file.
+    Edit1->clear();
+    phraseFile->remove(phrase);
 }
 
 void TForm1::showPhraseFileResult(const PhraseFileResult& result) {
     using Kind = PhraseFileResult::Kind;
-    const bool added = result.kind == Kind::Add && result.listed;
-    if (result.kind == Kind::Add && !added && Edit1->text().isEmpty())
+    const bool added = result.kind == Kind::Add && result.changed;
+    if (result.kind != Kind::Refresh && !result.changed && Edit1->text().isEmpty())
         Edit1->setText(result.phrase);
-    if (result.kind == Kind::Delete && result.found && Edit1->text() == result.phrase)
-        Edit1->clear();
     if (result.listed) unshownPhrases = result.phrases;
     // The latest list wins: a list is shown once no later job is still on its way, so a quick
     // run of Adds and Refreshes fills the grid once, with the file as the last of them left it.
@@ -74,8 +76,8 @@ void TForm1::showPhraseFileResult(const PhraseFileResult& result) {
     if (added) showPhrasePage();
     if (result.error) std::rethrow_exception(result.error);  // to the application's handler
     if (result.kind == Kind::Delete)
-        showInformationMessage(result.found ? QStringLiteral("String successfully deleted")
-                                            : QStringLiteral("String does not exist"));
+        showInformationMessage(result.changed ? QStringLiteral("String successfully deleted")
+                                              : QStringLiteral("String does not exist"));
 }
 
 void TForm1::StringGrid1SelectCell(int /*ACol*/, int ARow) {

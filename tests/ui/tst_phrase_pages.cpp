@@ -231,6 +231,21 @@ private slots:
                  form->TabSheet1);  // delete brings no page forward
     }
 
+    void aSecondClickBeforeTheFileAnswersDoesNothingMore() {
+        QVERIFY(writePhraseFile("b\r\nb\r\n"));
+        auto form = startedWindow();
+        form->Edit1->setText("b");
+        form->BitBtn11Click();
+        form->BitBtn11Click();
+        form->Edit1->setText("c");
+        QTest::keyClick(form->Edit1, Qt::Key_Return);
+        QTest::keyClick(form->Edit1, Qt::Key_Return);
+        QTRY_COMPARE(messages, QStringList{"info: String successfully deleted"});
+        QTRY_COMPARE(gridRows(*form), QStringList({"b", "c"}));
+        QCOMPARE(fileBytes(), QByteArray("b\r\nc\r\n"));
+        QVERIFY(form->Edit1->text().isEmpty());
+    }
+
     void aFileThatCannotBeRewrittenStillShowsItsPhrases() {
         QVERIFY(writePhraseFile("b\r\na\r\n"));
         FileFaults::Immutable locked("Own Strings.pctalk");
