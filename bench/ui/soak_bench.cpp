@@ -127,8 +127,8 @@ int child(int argc, char** argv, int commands, quint32 seed) {
     auto expectFailure = [&] {
         ++caused;
         const int before = messages;
-        QTest::qWaitFor([&] { return messages > before; }, 8000);
-        shownForCaused += messages > before ? 1 : 0;
+        const bool came = QTest::qWaitFor([&] { return messages > before; }, 8000);
+        shownForCaused += came ? 1 : 0;
     };
     auto speaking = [&] {
         if (!form.SpVoice1->IsConnected()) return false;

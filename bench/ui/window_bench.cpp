@@ -2,8 +2,8 @@
 //  - click on "Speak" to first sound at the sound server, through the real window;
 //  - opening a 50 MB UTF-8 document into the text area against a bare setPlainText, with the
 //    longest stall of the event loop while it opens, and saving it against a bare QSaveFile;
-//  - a Refresh of a 100,000-line phrase file (read, sort, write, fill the grid) and the
-//    memory the shown list takes.
+//  - a Refresh of a 100,000-line phrase file (read, sort and write off the window's thread, then
+//    fill the grid) and the memory the shown list takes.
 //
 //   window_bench [--runs N] [--json]
 #include <malloc.h>
@@ -109,7 +109,11 @@ int openChild(const QString& kind, const QString& path, const QString& savePath)
     std::unique_ptr<QPlainTextEdit> bare;
     if (kind == "window") {
         form = std::make_unique<TForm1>();
+        QSignalSpy refreshed(form.get(), &TForm1::phrasesRefreshed);
         form->show();
+        // The folder's 100,000-line phrase list is read at start-up off the window's thread;
+        // let it finish so the open is timed alone.
+        waitFor([&] { return refreshed.size() > 0; }, 10000);
         edit = form->Memo1;
     } else {
         bare = std::make_unique<QPlainTextEdit>();
@@ -142,7 +146,11 @@ int openChild(const QString& kind, const QString& path, const QString& savePath)
         form->SaveTextFileDialog1->chooser = [savePath](TextFileDialog::Kind) {
             return std::optional(savePath);
         };
+        // Timed to the file committed, not to the command's return: the writing runs off the
+        // window's thread.
+        QSignalSpy saved(form.get(), &TForm1::textFileSaved);
         form->SaveText1Click();
+        waitFor([&] { return saved.size() > 0; }, 120000);
     } else {
         QFile file(path);
         file.open(QIODevice::ReadOnly);
@@ -162,16 +170,18 @@ int openChild(const QString& kind, const QString& path, const QString& savePath)
 /// Prints "refresh_ms list_mib file_mib" for a Refresh of the phrase file in the current folder.
 int refreshChild() {
     TForm1 form;
+    QSignalSpy refreshed(&form, &TForm1::phrasesRefreshed);
     form.show();
-    waitFor([] { return false; }, 200);
+    // The start-up reads the list off the window's thread; wait until the grid shows it.
+    waitFor([&] { return refreshed.size() > 0; }, 10000);
     const double fileMiB = QFile("Own Strings.pctalk").size() / (1024.0 * 1024.0);
-    // The start-up has shown the list already; measure from an empty grid.
+    // Measure from an empty grid.
     form.StringGrid1->setRows({});
     malloc_trim(0);
     const double before = residentMiB();
     const double started = monotonicMs();
     form.BitBtn9Click();
-    QCoreApplication::processEvents();
+    waitFor([&] { return refreshed.size() > 1; }, 10000);
     const double took = monotonicMs() - started;
     waitFor([] { return false; }, 100);
     std::printf("%.1f %.2f %.2f\n", took, residentMiB() - before, fileMiB);

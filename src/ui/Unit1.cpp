@@ -20,11 +20,12 @@
 #include "platform/DesktopServices.h"
 #include "platform/ErrorBoundary.h"
 #include "speech/SpeechLib_TLB.h"
-#include "text/PhraseStore.h"
 #include "ui/IconGroupBox.h"
 #include "ui/Metrics.h"
+#include "ui/PhraseFileQueue.h"
 #include "ui/StringGrid.h"
 #include "ui/TextFileDialog.h"
+#include "ui/TextSaveQueue.h"
 #include "ui/Unit2.h"
 
 bool Paused = false;
@@ -71,6 +72,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     row->addWidget(Panel1);
     setCentralWidget(client);
 
+    phraseFile = new PhraseFileQueue(this);
+    textSave = new TextSaveQueue(this);
     connectHandlers();
     setTabOrder();
     resize(scaled(986), scaled(690) + MainMenu1->sizeHint().height());
@@ -98,6 +101,8 @@ void TForm1::connectHandlers() {
     connect(Edit1, &QLineEdit::returnPressed, this, guarded(this, &TForm1::BitBtn7Click));
     connect(StringGrid1, &StringGrid::SelectCell, this,
             guarded(this, &TForm1::StringGrid1SelectCell));
+    connect(phraseFile, &PhraseFileQueue::finished, this,
+            guarded(this, &TForm1::showPhraseFileResult));
     for (QPushButton* button : PhraseButtons)
         connect(button, &QPushButton::clicked, this,
                 guarded([this, button] { Button2Click(button); }));
@@ -115,6 +120,7 @@ void TForm1::connectHandlers() {
     connect(About1, &QAction::triggered, this, guarded(this, &TForm1::About1Click));
     connect(ExitApplication1, &QAction::triggered, this,
             guarded(this, &TForm1::ExitApplication1Click));
+    connect(textSave, &TextSaveQueue::finished, this, guarded(this, &TForm1::textSaveFinished));
 }
 
 void TForm1::setTabOrder() {
@@ -140,8 +146,11 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::FormShow() {
-    PhraseStore().ensureExists();
-    BitBtn9Click();
+    // The phrase file is made if missing, read, sorted and rewritten off the window's thread, so
+    // neither the window nor the first Speak waits for a long list; the grid fills when it is
+    // read. The pages end as a refresh leaves them, with the text page in front.
+    showPhrasePage();
+    phraseFile->refresh(true);
     PageControl1->setCurrentWidget(TabSheet1);
 }
 

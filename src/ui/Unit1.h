@@ -3,6 +3,7 @@
 #include <QFutureWatcher>
 #include <QMainWindow>
 #include <QPointer>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "ui/PlainTextFiller.h"
 
 class IconGroupBox;
+class PhraseFileQueue;
+struct PhraseFileResult;
 class QAction;
 class QCheckBox;
 class QFrame;
@@ -29,6 +32,7 @@ class StringGrid;
 class TForm2;
 class TSpVoice;
 class TextFileDialog;
+class TextSaveQueue;
 
 /// What reading a text file off the window's thread gives back: the document, or the
 /// message of the error that stopped it.
@@ -135,8 +139,14 @@ public slots:
     void ExitApplication1Click();
 
 signals:
-    /// A text file has been read and shown (or failed); for tests and progress displays.
+    /// An Open Text has ended: the file is shown, or it failed, or a command stopped it; for
+    /// tests and progress displays.
     void textFileLoaded();
+    /// The phrase-file work asked so far is done and the grid shows its outcome (also after
+    /// an error); for tests and benchmarks.
+    void phrasesRefreshed();
+    /// A Save has written its file (or failed); for tests and benchmarks.
+    void textFileSaved();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -154,15 +164,23 @@ private:
     void connectHandlers();
     void setTabOrder();
     void ColumnFit();
+    void showPhrasePage();
+    void showPhraseFileResult(const PhraseFileResult& result);
     void showLoadedText(const TextLoadResult& result);
     void setBusy(bool busy);
-    /// Stops a document still entering Memo1, for commands that replace Memo1's text.
-    void stopFilling();
+    /// Stops a document being opened, for commands that replace Memo1's text: a read still
+    /// under way is dropped when it ends, and a document still entering Memo1 stops there.
+    void stopOpening();
+    void textSaveFinished(const std::exception_ptr& error);
 
     bool formShown = false;
+    PhraseFileQueue* phraseFile = nullptr;
+    // A list from the phrase file not yet shown, because a later job was still on its way.
+    std::optional<QStringList> unshownPhrases;
     std::vector<QPointer<QWidget>> hiddenByMinimize;
     QFutureWatcher<TextLoadResult>* textLoad = nullptr;
     QPointer<PlainTextFiller> memo1Filler;
+    TextSaveQueue* textSave = nullptr;
     bool busy = false;
     // Memo1's text with CR LF, kept until it changes, so speaking a large document again
     // (or right after opening it) hands it over at once.

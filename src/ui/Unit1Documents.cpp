@@ -1,5 +1,6 @@
 // Open Text and Save Text. A document is read and decoded off the window's thread, and a
-// large one enters the text area in slices, so the window never stalls on it.
+// large one enters the text area in slices; it is encoded and written off it too, so the window
+// never stalls on a file.
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QtConcurrent/QtConcurrentRun>
@@ -9,6 +10,7 @@
 #include "text/LineBreaks.h"
 #include "ui/PlainTextFiller.h"
 #include "ui/TextFileDialog.h"
+#include "ui/TextSaveQueue.h"
 #include "ui/Unit1.h"
 
 namespace {
@@ -87,24 +89,33 @@ void TForm1::showLoadedText(const TextLoadResult& result) {
     memo1Filler->start();
 }
 
-void TForm1::stopFilling() {
-    if (!memo1Filler) return;
-    delete memo1Filler;
-    memo1TextCache.reset();
+void TForm1::stopOpening() {
+    if (!textLoad && !memo1Filler) return;
+    if (textLoad) {
+        // The read goes on to its end on its thread; what it reads is dropped.
+        textLoad->disconnect(this);
+        textLoad->deleteLater();
+        textLoad = nullptr;
+    }
+    if (memo1Filler) {
+        delete memo1Filler;
+        memo1TextCache.reset();
+    }
     setBusy(false);
     emit textFileLoaded();
 }
 
 void TForm1::SaveText1Click() {
     if (!SaveTextFileDialog1->Execute(this)) return;
-    // A document still entering the text area is saved whole.
-    QString text;
-    if (memo1Filler) {
-        text = memo1Filler->text();
-        LineBreaks::normaliseToLf(text);
-    } else {
-        text = Memo1PlainText();
-    }
-    TextFileCodec::writeFile(SaveTextFileDialog1->FileName, text,
-                             Memo1Encoding.value_or(TextEncoding::Locale));
+    // The text leaves the text area here, in its CR LF form, which is kept after an open (or a
+    // Speak) and so costs nothing; a document still entering the text area is saved whole.
+    // Encoding and writing run on the save queue's thread.
+    const QString text = memo1Filler ? memo1Filler->text() : Memo1Text();
+    textSave->save(SaveTextFileDialog1->FileName, text,
+                   Memo1Encoding.value_or(TextEncoding::Locale));
+}
+
+void TForm1::textSaveFinished(const std::exception_ptr& error) {
+    emit textFileSaved();
+    if (error) std::rethrow_exception(error);  // to the application's handler
 }

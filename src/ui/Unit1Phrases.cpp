@@ -1,14 +1,16 @@
 // The phrase pages: the predefined board and the user's own list in "Own Strings.pctalk".
-// The list's file work (read, sort, rewrite) lives in PhraseStore; the hidden ListBox1 is
-// kept for its place in the window and stays empty.
+// The list's file work (read, sort, rewrite) runs in PhraseFileQueue, off the window's thread;
+// the grid is filled when its result arrives. The hidden ListBox1 is kept for its place in the
+// window and stays empty.
 #include <malloc.h>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "platform/Errors.h"
 #include "platform/MessageBoxes.h"
-#include "text/PhraseStore.h"
+#include "ui/PhraseFileQueue.h"
 #include "ui/StringGrid.h"
 #include "ui/Unit1.h"
 
@@ -22,48 +24,60 @@ void TForm1::ColumnFit() {
     StringGrid1->setDefaultColumnWidth(StringGrid1->width() - 30);
 }
 
-void TForm1::BitBtn9Click() {
+void TForm1::showPhrasePage() {
     ColumnFit();
     // Showing the grid brings its pages forward: a refresh ends with the phrase page in view.
     StringGrid1->show();
     Panel13->show();
     PageControl2->setCurrentWidget(TabSheet3);
     PageControl1->setCurrentWidget(TabSheet2);
-    const PhraseStore store;
-    try {
-        StringGrid1->setRows(store.refresh());
-    } catch (const EInOutError&) {
-        // The file could not be rewritten (read-only, disk full): show its phrases all the
-        // same, sorted, and then report why it was not written.
-        try {
-            QStringList phrases = store.readLines();
-            PhraseStore::sortPhrases(phrases);
-            StringGrid1->setRows(phrases);
-        } catch (const EInOutError&) {
-        }
-        throw;
-    }
-    // Reading and sorting a long list leaves many small blocks free; hand them back to the system.
-    malloc_trim(0);
+}
+
+void TForm1::BitBtn9Click() {
+    showPhrasePage();
+    phraseFile->refresh();
 }
 
 void TForm1::BitBtn7Click() {
-    if (Edit1->text().isEmpty()) return;
-    PhraseStore().append(Edit1->text());
+    const QString phrase = Edit1->text();
+    if (phrase.isEmpty()) return;
+    // Emptied now, so the next phrase can be typed while this one is written; given back if
+    // it could not be added.
     Edit1->clear();
-    BitBtn9Click();
+    phraseFile->add(phrase);
 }
 
 void TForm1::BitBtn11Click() {
-    if (Edit1->text().isEmpty()) return;
-    const PhraseStore::RemoveResult result = PhraseStore().remove(Edit1->text());
-    if (!result.found) {
-        showInformationMessage(QStringLiteral("String does not exist"));
-        return;
-    }
+    const QString phrase = Edit1->text();
+    if (phrase.isEmpty()) return;
+    // Emptied now, so a second click cannot remove a second copy; given back if it was not
+    // in the file.
     Edit1->clear();
-    StringGrid1->setRows(result.written);
-    showInformationMessage(QStringLiteral("String successfully deleted"));
+    phraseFile->remove(phrase);
+}
+
+void TForm1::showPhraseFileResult(const PhraseFileResult& result) {
+    using Kind = PhraseFileResult::Kind;
+    const bool added = result.kind == Kind::Add && result.changed;
+    if (result.kind != Kind::Refresh && !result.changed && Edit1->text().isEmpty())
+        Edit1->setText(result.phrase);
+    if (result.listed) unshownPhrases = result.phrases;
+    // The latest list wins: a list is shown once no later job is still on its way, so a quick
+    // run of Adds and Refreshes fills the grid once, with the file as the last of them left it.
+    if (phraseFile->pending() == 0) {
+        if (unshownPhrases) {
+            StringGrid1->setRows(*std::exchange(unshownPhrases, std::nullopt));
+            // Reading and sorting a long list leaves many small blocks free; hand them back to
+            // the system once the result carrying the list has gone too, after this event.
+            QTimer::singleShot(0, this, [] { malloc_trim(0); });
+        }
+        emit phrasesRefreshed();
+    }
+    if (added) showPhrasePage();
+    if (result.error) std::rethrow_exception(result.error);  // to the application's handler
+    if (result.kind == Kind::Delete)
+        showInformationMessage(result.changed ? QStringLiteral("String successfully deleted")
+                                              : QStringLiteral("String does not exist"));
 }
 
 void TForm1::StringGrid1SelectCell(int /*ACol*/, int ARow) {

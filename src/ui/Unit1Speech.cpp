@@ -38,7 +38,7 @@ void TForm1::BitBtn1Click() {
     SpVoice1->SetRate(TrackBar2->value());
     SpVoice1->SetVolume(TrackBar1->value());
     if (CheckBox1->isChecked()) {
-        stopFilling();
+        stopOpening();
         Memo1->clear();
     }
     Paused = false;
@@ -50,7 +50,7 @@ void TForm1::BitBtn2Click() {
 }
 
 void TForm1::BitBtn3Click() {
-    stopFilling();
+    stopOpening();
     Memo1->clear();
     Memo1->appendPlainText(QStringLiteral(" "));
     Paused = false;

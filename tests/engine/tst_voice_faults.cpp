@@ -161,6 +161,7 @@ private slots:
         QVERIFY(voice.WaitUntilDone(1000));
 
         server.stop();
+        QTest::qWait(300);  // the connection notices that its server has gone
         restoreServer();
         QVERIFY(speaksAgain(voice));
         QCOMPARE(shown.size(), 1);

@@ -1,14 +1,17 @@
 // Open Text and Save Text in the real window: what the text area shows, the bytes saved, the
 // errors with nothing lost, large documents, and one pass through the real file dialog.
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <QThreadPool>
 #include <QTimer>
 
 #include "app/ParlevoApplication.h"
@@ -56,11 +59,10 @@ class TestDocuments : public QObject {
         form->SaveTextFileDialog1->chooser = [file](TextFileDialog::Kind) {
             return std::optional(file);
         };
-        try {
-            form->SaveText1Click();
-        } catch (const Exception& error) {
-            errors << error.Message;
-        }
+        // Written off the window's thread; a failure comes back through the one handler.
+        QSignalSpy saved(form.get(), &TForm1::textFileSaved);
+        form->SaveText1Click();
+        QVERIFY(saved.wait(20000));
     }
 
 private slots:
@@ -104,6 +106,16 @@ private slots:
                                                  << QByteArray(
                                                         "a\xC2\xA0"
                                                         "b");
+        // Large documents are written in pieces of 256 Ki characters; a pair of surrogates
+        // straddles the first boundary here.
+        const QString straddling =
+            QString(262143, u'a') + QString::fromUtf8("\xF0\x9F\x98\x80") + "\nend";
+        QByteArray utf16(straddling.size() * 2, Qt::Uninitialized);
+        QStringEncoder(QStringConverter::Utf16LE).appendToBuffer(utf16.data(), straddling);
+        QTest::newRow("UTF-16 LE, a character across a piece")
+            << QByteArray("\xFF\xFE") + utf16 << straddling
+            << QByteArray("\xFF\xFE") +
+                   QByteArray(utf16).replace(QByteArray("\n\0", 2), QByteArray("\r\0\n\0", 4));
         QTest::newRow("empty with mark")
             << QByteArray("\xEF\xBB\xBF") << QString() << QByteArray("\xEF\xBB\xBF");
     }
@@ -190,6 +202,52 @@ private slots:
         QTest::qWait(100);
         QVERIFY(form->Memo1PlainText().isEmpty());
         QCOMPARE(voiceLog->take().filter("Speak(").last(), QString("1:Speak( ,1)"));
+    }
+
+    void clearingWhileAFileIsReadDropsIt_data() {
+        QTest::addColumn<bool>("bySpeak");
+        QTest::newRow("Clear") << false;
+        QTest::newRow("Speak that clears the text area") << true;
+    }
+    void clearingWhileAFileIsReadDropsIt() {
+        QFETCH(bool, bySpeak);
+        writeBytes(path("late.txt"), "arrives too late");
+        form->OpenTextFileDialog1->chooser = [this](TextFileDialog::Kind) {
+            return std::optional(path("late.txt"));
+        };
+        QSignalSpy loaded(form.get(), &TForm1::textFileLoaded);
+        form->LoadText1Click();  // read on another thread; its result needs the loop
+        QVERIFY(QApplication::overrideCursor());
+        form->Memo1->setPlainText("typed meanwhile");
+        if (bySpeak) {
+            form->CheckBox1->setChecked(true);
+            form->BitBtn1Click();
+        } else {
+            form->BitBtn3Click();
+        }
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+        QTest::qWait(50);  // the read's result, had it been kept, arrives now
+        QCOMPARE(form->Memo1PlainText(), QString());
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(loaded.size(), 1);  // the open ended once, at the Clear
+        QVERIFY(errors.isEmpty());
+    }
+
+    void savesInARowAndExitDuringASaveKeepTheFile() {
+        QString large;
+        for (int i = 0; large.size() < 8 * 1024 * 1024; ++i)
+            large += "Line " + QString::number(i) + "\n";
+        form->Memo1->setPlainText("first");
+        form->SaveTextFileDialog1->chooser = [this](TextFileDialog::Kind) {
+            return std::optional(path("saved.txt"));
+        };
+        form->SaveText1Click();
+        form->Memo1->setPlainText(large);
+        form->SaveText1Click();
+        QVERIFY(form->Memo1->isEnabled() && !form->Memo1->isReadOnly());
+        form.reset();  // Exit while the last save is being written
+        QCOMPARE(readBytes(path("saved.txt")), large.replace("\n", "\r\n").toUtf8());
+        QVERIFY(errors.isEmpty());
     }
 
     void shiftEnterIsALineBreak() {

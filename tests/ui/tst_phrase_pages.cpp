@@ -6,11 +6,13 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/ParlevoApplication.h"
 #include "platform/Errors.h"
 #include "platform/MessageBoxes.h"
 #include "support/FakeVoice.h"
@@ -57,13 +59,22 @@ class TestPhrasePages : public QObject {
     QString startFolder = QDir::currentPath();
     QStringList messages;
 
-    /// A shown window whose start-up has run.
+    /// A shown window whose start-up has run and whose grid shows the phrase file.
     std::unique_ptr<TForm1> startedWindow() {
         auto form = std::make_unique<TForm1>();
+        QSignalSpy refreshed(form.get(), &TForm1::phrasesRefreshed);
         form->show();
-        // The start-up runs from the loop right after the window appears.
-        QCoreApplication::processEvents();
+        // The start-up runs from the loop right after the window appears, its file work on
+        // another thread.
+        if (!refreshed.wait(5000)) qWarning("the start-up refresh did not finish");
         return form;
+    }
+
+    /// Runs a phrase command and waits until the grid shows what it did to the file.
+    static void settle(TForm1& form, const std::function<void()>& command) {
+        QSignalSpy refreshed(&form, &TForm1::phrasesRefreshed);
+        command();
+        QVERIFY(refreshed.wait(5000));
     }
 
 private slots:
@@ -94,7 +105,7 @@ private slots:
         auto form = startedWindow();
         for (const char* phrase : {"banana", "Apple", "cherry", "banana"}) {
             form->Edit1->setText(phrase);
-            QTest::mouseClick(form->BitBtn7, Qt::LeftButton);
+            settle(*form, [&] { QTest::mouseClick(form->BitBtn7, Qt::LeftButton); });
         }
         QCOMPARE(fileBytes(), QByteArray("Apple\r\nbanana\r\nbanana\r\ncherry\r\n"));
         QCOMPARE(gridRows(*form), QStringList({"Apple", "banana", "banana", "cherry"}));
@@ -104,12 +115,58 @@ private slots:
         QVERIFY(speakCalls(*log).isEmpty());  // filling the grid speaks nothing
     }
 
+    void aLongListIsReadWhileTheWindowGoesOnAndAnAddIsNotLost() {
+        QByteArray unsorted;
+        for (int i = 0; i < 100000; ++i)
+            unsorted += "Phrase " + QByteArray::number(i * 7919 % 100000) + "\r\n";
+        QVERIFY(writePhraseFile(unsorted));
+        TForm1 form;
+        QSignalSpy refreshed(&form, &TForm1::phrasesRefreshed);
+        form.show();
+        QTest::qWait(0);  // the start-up has run; the file is still being read and sorted
+        QVERIFY(refreshed.isEmpty());
+        QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
+
+        // Asked while the start-up's rewrite may be under way: the phrase must land in the
+        // file and the grid, and a Refresh asked after it must keep it.
+        form.Edit1->setText("aaa added meanwhile");
+        form.BitBtn7Click();
+        QVERIFY(form.Edit1->text().isEmpty());
+        form.BitBtn9Click();
+        QVERIFY(refreshed.wait(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(form.StringGrid1->RowCount(), 100001, 10000);
+        QCOMPARE(form.StringGrid1->Cell(0), QString("aaa added meanwhile"));
+        QCOMPARE(form.StringGrid1->Cell(1), QString("Phrase 0"));
+        const QByteArray written = fileBytes();
+        QVERIFY(written.startsWith("aaa added meanwhile\r\nPhrase 0\r\nPhrase 1\r\n"));
+        QCOMPARE(written.count('\n'), 100001);
+        QVERIFY(messages.isEmpty());
+    }
+
+    void quickCommandsEndWithTheLastState() {
+        auto form = startedWindow();
+        QSignalSpy refreshed(form.get(), &TForm1::phrasesRefreshed);
+        for (const char* phrase : {"c", "a", "b"}) {
+            form->Edit1->setText(phrase);
+            form->BitBtn7Click();
+            form->BitBtn9Click();
+        }
+        form->Edit1->setText("a");
+        form->BitBtn11Click();
+        QTRY_COMPARE(messages, QStringList{"info: String successfully deleted"});
+        QVERIFY(!refreshed.isEmpty());
+        QCOMPARE(gridRows(*form), QStringList({"b", "c"}));
+        QCOMPARE(fileBytes(), QByteArray("b\r\nc\r\n"));
+    }
+
     void emptyAddChangesNothing() {
         QFile::remove("Own Strings.pctalk");
         auto form = startedWindow();
         form->PageControl1->setCurrentWidget(form->TabSheet1);
         QVERIFY(writePhraseFile("b\na\n"));  // unsorted: a refresh would rewrite it
+        QSignalSpy refreshed(form.get(), &TForm1::phrasesRefreshed);
         form->BitBtn7Click();
+        QVERIFY(!refreshed.wait(200));
         QCOMPARE(fileBytes(), QByteArray("b\na\n"));
         QCOMPARE(form->PageControl1->currentWidget(), form->TabSheet1);
     }
@@ -128,7 +185,7 @@ private slots:
         QCOMPARE(speakCalls(*log), QStringList({"3:Speak(one,1)", "3:Rate=-2", "3:Volume=30"}));
         QTest::keyClick(form->StringGrid1, Qt::Key_Down);
         QCOMPARE(speakCalls(*log), QStringList({"4:Speak(three,1)", "4:Rate=-2", "4:Volume=30"}));
-        form->BitBtn9Click();
+        settle(*form, [&] { form->BitBtn9Click(); });
         QVERIFY(speakCalls(*log).isEmpty());
     }
 
@@ -158,14 +215,14 @@ private slots:
         QVERIFY(writePhraseFile("a\r\nb\r\nb\r\n"));
         auto form = startedWindow();
         form->Edit1->setText("zzz");
-        form->BitBtn11Click();
+        settle(*form, [&] { form->BitBtn11Click(); });
         QCOMPARE(messages, QStringList{"info: String does not exist"});
         QCOMPARE(form->Edit1->text(), QString("zzz"));
         QCOMPARE(fileBytes(), QByteArray("a\r\nb\r\nb\r\n"));
 
         form->PageControl1->setCurrentWidget(form->TabSheet1);
         form->Edit1->setText("b");
-        form->BitBtn11Click();
+        settle(*form, [&] { form->BitBtn11Click(); });
         QCOMPARE(messages.last(), QString("info: String successfully deleted"));
         QVERIFY(form->Edit1->text().isEmpty());
         QCOMPARE(fileBytes(), QByteArray("a\r\nb\r\n"));
@@ -174,12 +231,29 @@ private slots:
                  form->TabSheet1);  // delete brings no page forward
     }
 
+    void aSecondClickBeforeTheFileAnswersDoesNothingMore() {
+        QVERIFY(writePhraseFile("b\r\nb\r\n"));
+        auto form = startedWindow();
+        form->Edit1->setText("b");
+        form->BitBtn11Click();
+        form->BitBtn11Click();
+        form->Edit1->setText("c");
+        QTest::keyClick(form->Edit1, Qt::Key_Return);
+        QTest::keyClick(form->Edit1, Qt::Key_Return);
+        QTRY_COMPARE(messages, QStringList{"info: String successfully deleted"});
+        QTRY_COMPARE(gridRows(*form), QStringList({"b", "c"}));
+        QCOMPARE(fileBytes(), QByteArray("b\r\nc\r\n"));
+        QVERIFY(form->Edit1->text().isEmpty());
+    }
+
     void aFileThatCannotBeRewrittenStillShowsItsPhrases() {
         QVERIFY(writePhraseFile("b\r\na\r\n"));
         FileFaults::Immutable locked("Own Strings.pctalk");
         if (!locked.ok()) QSKIP("chattr +i is not available here");
         TForm1 form;
-        QVERIFY_THROWS_EXCEPTION(EInOutError, form.BitBtn9Click());
+        settle(form, [&] { form.BitBtn9Click(); });
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].startsWith("error: Cannot write file"), qPrintable(messages[0]));
         QCOMPARE(gridRows(form), QStringList({"a", "b"}));
         QCOMPARE(fileBytes(), QByteArray("b\r\na\r\n"));
     }
@@ -203,19 +277,22 @@ private slots:
         QVERIFY(QFile::remove("Own Strings.pctalk"));
         QVERIFY(QDir().mkdir("Own Strings.pctalk"));  // replaced by a folder
         form->Edit1->setText("lost?");
-        try {
-            form->BitBtn7Click();
-            QFAIL("Add should raise");
-        } catch (const EInOutError& error) {
-            QVERIFY2(error.Message.contains("Own Strings.pctalk"), qPrintable(error.Message));
-        }
+        settle(*form, [&] { form->BitBtn7Click(); });
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains("Own Strings.pctalk"), qPrintable(messages[0]));
         QCOMPARE(form->Edit1->text(), QString("lost?"));  // the phrase is still there to add again
         QVERIFY(QDir().rmdir("Own Strings.pctalk"));
-        form->FormShow();
-        form->BitBtn7Click();
+        settle(*form, [&] { form->FormShow(); });
+        settle(*form, [&] { form->BitBtn7Click(); });
         QCOMPARE(fileBytes(), QByteArray("lost?\r\n"));
     }
 };
 
-QTEST_MAIN(TestPhrasePages)
+int main(int argc, char** argv) {
+    // Errors of the phrase file's work reach the window as results and are raised there,
+    // through the application's one handler.
+    ParlevoApplication application(argc, argv);
+    TestPhrasePages test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_phrase_pages.moc"

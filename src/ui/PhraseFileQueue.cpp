@@ -1,0 +1,104 @@
+#include "ui/PhraseFileQueue.h"
+
+#include <QFileInfo>
+#include <QMetaObject>
+
+#include "platform/Errors.h"
+#include "text/PhraseStore.h"
+
+namespace {
+
+// The store for the file in the current folder of the moment the job is asked: a job that
+// runs later must not follow a change of folder.
+PhraseStore storeHere() {
+    return PhraseStore(QFileInfo(PhraseStore::fileName()).absoluteFilePath());
+}
+
+// Read, sort, rewrite. A file that cannot be rewritten (read-only, disk full) still shows its
+// phrases, sorted, and the error says why it was not written.
+void refreshInto(PhraseFileResult& result, const PhraseStore& store) {
+    try {
+        result.phrases = store.refresh();
+        result.listed = true;
+    } catch (const EInOutError&) {
+        result.error = std::current_exception();
+        try {
+            result.phrases = store.readLines();
+            PhraseStore::sortPhrases(result.phrases);
+            result.listed = true;
+        } catch (const EInOutError&) {
+        }
+    }
+}
+
+}  // namespace
+
+PhraseFileQueue::PhraseFileQueue(QObject* parent) : QObject(parent) {
+    worker.setMaxThreadCount(1);  // one job at a time, in order
+}
+
+PhraseFileQueue::~PhraseFileQueue() {
+    worker.waitForDone();
+}
+
+void PhraseFileQueue::refresh(bool createFirst) {
+    enqueue([store = storeHere(), createFirst] {
+        PhraseFileResult result;
+        try {
+            if (createFirst) store.ensureExists();
+            refreshInto(result, store);
+        } catch (...) {
+            result.error = std::current_exception();
+        }
+        return result;
+    });
+}
+
+void PhraseFileQueue::add(const QString& phrase) {
+    enqueue([store = storeHere(), phrase] {
+        PhraseFileResult result;
+        result.kind = PhraseFileResult::Kind::Add;
+        result.phrase = phrase;
+        try {
+            store.append(phrase);
+            result.changed = true;
+            refreshInto(result, store);
+        } catch (...) {
+            result.error = std::current_exception();
+        }
+        return result;
+    });
+}
+
+void PhraseFileQueue::remove(const QString& phrase) {
+    enqueue([store = storeHere(), phrase] {
+        PhraseFileResult result;
+        result.kind = PhraseFileResult::Kind::Delete;
+        result.phrase = phrase;
+        try {
+            PhraseStore::RemoveResult removed = store.remove(phrase);
+            result.changed = removed.found;
+            result.listed = removed.found;
+            result.phrases = std::move(removed.written);
+        } catch (...) {
+            result.error = std::current_exception();
+        }
+        return result;
+    });
+}
+
+void PhraseFileQueue::enqueue(std::function<PhraseFileResult()> job) {
+    ++waiting;
+    // The destructor waits for the worker, so this outlives every job; the result is posted to
+    // the window's loop, in the order the one worker thread finishes the jobs.
+    worker.start([this, job = std::move(job)] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, result = job()]() mutable {
+                PhraseFileResult delivered = std::move(result);
+                --waiting;
+                emit finished(delivered);
+            },
+            Qt::QueuedConnection);
+    });
+}
