@@ -7,9 +7,10 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <tuple>
 
-#include "support/FileFaults.h"
 #include "platform/Errors.h"
+#include "support/FileFaults.h"
 #include "text/TextFileCodec.h"
 
 using namespace FileFaults;
@@ -21,6 +22,15 @@ namespace {
 QByteArray bytesOf(const char* data, qsizetype size) {
     return QByteArray(data, size);
 }
+
+QByteArray fixture(const char* name) {
+    QFile file(QStringLiteral(PARLEVO_TEST_DATA "/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly)) qFatal("missing fixture %s", name);
+    return file.readAll();
+}
+
+const QChar kHigh(0xD800);
+const QChar kLow(0xDC00);
 
 template <typename Error, typename Call>
 QString messageOf(Call&& call) {
@@ -107,6 +117,12 @@ private slots:
         QTest::newRow("UTF-8 cut off at the end")
             << QByteArray("ab\xC3") << QString("abÃ") << TextEncoding::Windows1252
             << QByteArray("ab\xC3");
+        QTest::newRow("UTF-8 mark, a character cut off at the end: U+FFFD, not nothing")
+            << utf8Mark + "ab\xE2\x82" << QString("ab\uFFFD\uFFFD") << TextEncoding::Utf8
+            << utf8Mark + "ab\xEF\xBF\xBD\xEF\xBF\xBD";
+        QTest::newRow("UTF-16 LE file, lone low surrogate at the end")
+            << fixture("text/utf16le-lone-low-surrogate-at-end.txt") << QString("a") + kLow
+            << TextEncoding::Utf16LE << fixture("text/utf16le-lone-low-surrogate-at-end.txt");
     }
 
     void decodeAndSaveBack() {
@@ -153,6 +169,55 @@ private slots:
         QTest::newRow("no break added at the end")
             << QString("x\n") << TextEncoding::Utf16LE << QByteArray("UTF-8")
             << bytesOf("\xFF\xFEx\0\r\0\n\0", 8);
+
+        // A lone surrogate is half a character: '?' wherever it stands, in every encoding but
+        // UTF-16, which holds it as it stands.
+        struct Lone {
+            const char* name;
+            QString text;
+            const char* question;  // the text with each lone surrogate as '?', CR LF breaks
+        };
+        const QList<Lone> lones = {
+            {"low at the end", QString("a") + kLow, "a?"},
+            {"high at the end", QString("a") + kHigh, "a?"},
+            {"low alone", QString(kLow), "?"},
+            {"high in the middle", QString("a") + kHigh + "b", "a?b"},
+            {"low in the middle", QString("a") + kLow + "b", "a?b"},
+            {"low then high", QString("a") + kLow + kHigh, "a??"},
+            {"high at a line's end", QString("a") + kHigh + "\nb", "a?\r\nb"},
+            {"low at a line's end", QString("a") + kLow + "\nb" + kLow, "a?\r\nb?"},
+            {"beside a pair", QString("x") + kHigh + "😀" + kLow, "x?\xF0\x9F\x98\x80?"},
+        };
+        for (const Lone& lone : lones) {
+            const QByteArray question(lone.question);
+            QByteArray latin1 = question;  // a pair is one character Latin-1 cannot hold
+            latin1.replace("\xF0\x9F\x98\x80", "?");
+            QTest::addRow("lone %s: UTF-8 mark", lone.name)
+                << lone.text << TextEncoding::Utf8 << QByteArray("UTF-8")
+                << QByteArray("\xEF\xBB\xBF") + question;
+            QTest::addRow("lone %s: UTF-8 locale", lone.name)
+                << lone.text << TextEncoding::Locale << QByteArray("UTF-8") << question;
+            QTest::addRow("lone %s: Latin-1 locale", lone.name)
+                << lone.text << TextEncoding::Locale << QByteArray("ISO-8859-1") << latin1;
+            QTest::addRow("lone %s: Windows-1252", lone.name)
+                << lone.text << TextEncoding::Windows1252 << QByteArray("UTF-8") << latin1;
+            for (const char* locale : {"Big5", "Shift_JIS", "EUC-JP"}) {
+                QTest::addRow("lone %s: %s locale", lone.name, locale)
+                    << lone.text << TextEncoding::Locale << QByteArray(locale) << latin1;
+            }
+        }
+        QTest::newRow("lone surrogates kept: UTF-16 LE")
+            << QString("a") + kHigh + "\n" + kLow << TextEncoding::Utf16LE << QByteArray("UTF-8")
+            << bytesOf(
+                   "\xFF\xFE"
+                   "a\0\x00\xD8\r\0\n\0\x00\xDC",
+                   12);
+        QTest::newRow("lone surrogates from a UTF-16 file saved as UTF-8")
+            << TextFileCodec::decode(fixture("text/utf16le-lone-surrogates-at-line-ends.txt")).text
+            << TextEncoding::Utf8 << QByteArray("UTF-8")
+            << QByteArray(
+                   "\xEF\xBB\xBF"
+                   "a?\r\nb?");
     }
 
     void encode() {
@@ -161,6 +226,33 @@ private slots:
         QFETCH(QByteArray, locale);
         QFETCH(QByteArray, bytes);
         QCOMPARE(TextFileCodec::encode(text, encoding, LocaleEncoding(locale)), bytes);
+    }
+
+    // Where the API reports replacements, a lone surrogate made '?' is one.
+    void theLocaleEncodingReportsEveryQuestionMark_data() {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("whole");
+        for (const char* locale : {"UTF-8", "ISO-8859-1", "Big5", "Shift_JIS"}) {
+            QTest::addRow("%s: low at the end", locale)
+                << QByteArray(locale) << QString("a") + kLow << QByteArray("a?") << false;
+            QTest::addRow("%s: high at the end", locale)
+                << QByteArray(locale) << QString("a") + kHigh << QByteArray("a?") << false;
+            QTest::addRow("%s: low in the middle", locale)
+                << QByteArray(locale) << QString("a") + kLow + "b" << QByteArray("a?b") << false;
+            QTest::addRow("%s: plain", locale)
+                << QByteArray(locale) << QString("ab\ncd") << QByteArray("ab\ncd") << true;
+        }
+    }
+    void theLocaleEncodingReportsEveryQuestionMark() {
+        QFETCH(QByteArray, locale);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, whole);
+        QByteArray out("x");
+        QCOMPARE(LocaleEncoding(locale).appendEncoded(out, text), whole);
+        QCOMPARE(out, "x" + bytes);
     }
 
     void aSingleByteLocaleReadsEveryByte() {
@@ -223,6 +315,47 @@ private slots:
         QCOMPARE(contents(path), TextFileCodec::encode(text, encoding));
         if (encoding != TextEncoding::Windows1252)
             QCOMPARE(TextFileCodec::readFile(path).text, text);
+    }
+
+    // Pieces are 256 Ki characters; a lone surrogate on either side of a seam is written as
+    // encode() writes it.
+    void aLoneSurrogateAtAPieceSeamIsWrittenAsEncoded_data() {
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<QString>("atSeam");  // the code units at 262143 and 262144
+        for (const auto& [name, encoding, locale] :
+             {std::tuple{"UTF-8 mark", TextEncoding::Utf8, "UTF-8"},
+              {"UTF-16 LE", TextEncoding::Utf16LE, "UTF-8"},
+              {"UTF-16 BE", TextEncoding::Utf16BE, "UTF-8"},
+              {"Windows-1252", TextEncoding::Windows1252, "UTF-8"},
+              {"UTF-8 locale", TextEncoding::Locale, "UTF-8"},
+              {"Latin-1 locale", TextEncoding::Locale, "ISO-8859-1"},
+              {"Big5 locale", TextEncoding::Locale, "Big5"}}) {
+            QTest::addRow("%s: high | x", name)
+                << encoding << QByteArray(locale) << QString(kHigh) + "x";
+            QTest::addRow("%s: high | high", name)
+                << encoding << QByteArray(locale) << QString(kHigh) + kHigh;
+            QTest::addRow("%s: x | low", name)
+                << encoding << QByteArray(locale) << QString("x") + kLow;
+            QTest::addRow("%s: high | line break", name)
+                << encoding << QByteArray(locale) << QString(kHigh) + "\n";
+        }
+    }
+    void aLoneSurrogateAtAPieceSeamIsWrittenAsEncoded() {
+        QFETCH(TextEncoding, encoding);
+        QFETCH(QByteArray, locale);
+        QFETCH(QString, atSeam);
+        const LocaleEncoding localeEncoding(locale);
+        QString text(300000, u'a');
+        for (int i = 100; i < text.size(); i += 101) text[i] = u'\n';
+        constexpr qsizetype kSeam = 256 * 1024;
+        text[kSeam - 1] = atSeam[0];
+        text[kSeam] = atSeam[1];
+        const QString path = folder.filePath("seam.txt");
+        TextFileCodec::writeFile(path, text, encoding, localeEncoding);
+        const QByteArray encoded = TextFileCodec::encode(text, encoding, localeEncoding);
+        QCOMPARE(contents(path).size(), encoded.size());
+        QVERIFY(contents(path) == encoded);
     }
 
     void aLinkStaysALinkAndPermissionsAreKept() {
