@@ -50,9 +50,11 @@ public:
     /// Reads a whole file; throws EFOpenError "Cannot open file \"%1\". %2" (path, system
     /// reason), also when the file is too large for the free memory.
     static TextDocument readFile(const QString& path);
-    /// Replaces a file atomically (QSaveFile, a link followed to its target, permissions kept),
-    /// encoding the text piece by piece as it goes so a large document is never held twice;
-    /// throws EFCreateError "Cannot create file \"%1\". %2", the old file left whole.
+    /// Replaces a file atomically (QSaveFile, a link followed to its target, permissions, owner
+    /// and group kept), encoding the text piece by piece as it goes so a large document is
+    /// never held twice; throws EFCreateError "Cannot create file \"%1\". %2", the old file
+    /// left whole. A writable file in a folder that may not be written, or with other hard
+    /// links, is overwritten in place instead (see FileAccess::replaceAtomically).
     /// The bytes written are always those encode() gives for the same text.
     static void writeFile(const QString& path, QStringView text, TextEncoding encoding);
     static void writeFile(const QString& path, QStringView text, TextEncoding encoding,

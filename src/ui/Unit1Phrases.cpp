@@ -29,22 +29,13 @@ void TForm1::BitBtn9Click() {
     Panel13->show();
     PageControl2->setCurrentWidget(TabSheet3);
     PageControl1->setCurrentWidget(TabSheet2);
-    const PhraseStore store;
-    try {
-        StringGrid1->setRows(store.refresh());
-    } catch (const EInOutError&) {
-        // The file could not be rewritten (read-only, disk full): show its phrases all the
-        // same, sorted, and then report why it was not written.
-        try {
-            QStringList phrases = store.readLines();
-            PhraseStore::sortPhrases(phrases);
-            StringGrid1->setRows(phrases);
-        } catch (const EInOutError&) {
-        }
-        throw;
-    }
+    // A file that cannot be read throws; one that cannot be rewritten (read-only, disk full)
+    // still has its phrases shown, sorted, and then the reason is reported.
+    const PhraseStore::RefreshResult result = PhraseStore().refresh();
+    StringGrid1->setRows(result.phrases);
     // Reading and sorting a long list leaves many small blocks free; hand them back to the system.
     malloc_trim(0);
+    if (!result.writeError.isEmpty()) throw EInOutError(result.writeError);
 }
 
 void TForm1::BitBtn7Click() {

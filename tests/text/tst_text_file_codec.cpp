@@ -1,5 +1,6 @@
 // Text documents as files: byte-order marks, encodings and line breaks in both directions, and
 // the file errors that must leave a document whole.
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,11 @@ using namespace FileFaults;
 Q_DECLARE_METATYPE(TextEncoding)
 
 namespace {
+
+ino_t inodeOf(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
 
 QByteArray bytesOf(const char* data, qsizetype size) {
     return QByteArray(data, size);
@@ -444,21 +450,72 @@ private slots:
         QCOMPARE(contents(path), QByteArray("old"));
     }
 
-    void aReadOnlyFolderIsReported() {
+    // In a folder that may not be written, a new file cannot be made; an existing writable
+    // file is written in place (the same inode), as no file can be put beside it.
+    void aReadOnlyFolderIsReportedForANewFileOnly() {
         QTemporaryDir readOnly;
         const QString existing = readOnly.filePath("existing.txt");
         const QString fresh = readOnly.filePath("fresh.txt");
         QVERIFY(writeBytes(existing, "old"));
+        const ino_t inode = inodeOf(existing);
         Immutable locked(readOnly.path());
         if (!locked.ok()) QSKIP("chattr +i is not available here (needs root and ext4/tmpfs)");
-        for (const QString& path : {existing, fresh}) {
-            const QString message = messageOf<EFCreateError>(
-                [&] { TextFileCodec::writeFile(path, u"new", TextEncoding::Locale); });
-            QVERIFY2(message.startsWith(QString("Cannot create file \"%1\". ").arg(path)),
-                     qPrintable(message));
-        }
-        QCOMPARE(contents(existing), QByteArray("old"));
+        const QString message = messageOf<EFCreateError>(
+            [&] { TextFileCodec::writeFile(fresh, u"new", TextEncoding::Locale); });
+        QVERIFY2(message.startsWith(QString("Cannot create file \"%1\". ").arg(fresh)),
+                 qPrintable(message));
+
+        QCOMPARE(messageOf<EFCreateError>(
+                     [&] { TextFileCodec::writeFile(existing, u"new\ntext", TextEncoding::Utf8); }),
+                 QString("<no error>"));
+        QCOMPARE(contents(existing), QByteArray("\xEF\xBB\xBFnew\r\ntext"));
+        QCOMPARE(inodeOf(existing), inode);
+        TextFileCodec::writeFile(existing, u"x", TextEncoding::Locale);  // shorter: cut to length
+        QCOMPARE(contents(existing), QByteArray("x"));
         QCOMPARE(entries(readOnly.path()), QStringList{"existing.txt"});
+    }
+
+    void aFileThatIsNotWritableInAReadOnlyFolderKeepsItsContent() {
+        QTemporaryDir readOnly;
+        const QString existing = readOnly.filePath("existing.txt");
+        QVERIFY(writeBytes(existing, "old"));
+        Immutable lockedFile(existing);
+        Immutable lockedFolder(readOnly.path());
+        if (!lockedFile.ok() || !lockedFolder.ok())
+            QSKIP("chattr +i is not available here (needs root and ext4/tmpfs)");
+        QCOMPARE(messageOf<EFCreateError>(
+                     [&] { TextFileCodec::writeFile(existing, u"new", TextEncoding::Locale); }),
+                 QString("Cannot create file \"%1\". Operation not permitted").arg(existing));
+        QCOMPARE(contents(existing), QByteArray("old"));
+    }
+
+    // A file with other hard links is written in place: a rename would leave the other names
+    // on the old text. Decided so because being one file is what a link means to its user.
+    void aHardLinkedFileStaysOneFile() {
+        const QString path = folder.filePath("linked.txt");
+        const QString other = folder.filePath("other name.txt");
+        QFile::remove(path);
+        QFile::remove(other);
+        QVERIFY(writeBytes(path, "old text"));
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()),
+                 0);
+        TextFileCodec::writeFile(path, u"new", TextEncoding::Locale);
+        QCOMPARE(contents(other), QByteArray("new"));
+        QCOMPARE(inodeOf(other), inodeOf(path));
+    }
+
+    // The atomic replacement keeps the owner and group of the file it replaces.
+    void theOwnerIsKept() {
+        if (geteuid() != 0) QSKIP("only root can give a file to another user");
+        const QString path = folder.filePath("owned.txt");
+        QVERIFY(writeBytes(path, "old"));
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 4242, 4343), 0);
+        const ino_t inode = inodeOf(path);
+        TextFileCodec::writeFile(path, u"new", TextEncoding::Locale);
+        QCOMPARE(contents(path), QByteArray("new"));
+        QVERIFY(inodeOf(path) != inode);  // replaced, atomically
+        QCOMPARE(QFileInfo(path).ownerId(), 4242u);
+        QCOMPARE(QFileInfo(path).groupId(), 4343u);
     }
 
     void aFullDiskLeavesTheOldFileWhole() {
