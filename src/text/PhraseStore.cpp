@@ -10,6 +10,7 @@
 
 #include "platform/Errors.h"
 #include "text/FileAccess.h"
+#include "text/Surrogates.h"
 #include "text/Windows1252.h"
 
 namespace {
@@ -155,7 +156,13 @@ QStringList PhraseStore::storedAndSorted(const QStringList& lines) const {
     // lines at once and reading the bytes as the file would be read is exact and, for the
     // usual file that needs no '?', one quick pass each way. The lines hold no line break
     // (they were read as lines), so each gives exactly one line back.
-    QStringList stored = decodeLines(encodeLines(lines));
+    // UTF-8, the usual locale, holds every character but a lone surrogate and reads back what
+    // it wrote: there the lines are known without encoding them.
+    const bool asTheyAre = encoding.name() == "UTF-8" &&
+                           std::none_of(lines.cbegin(), lines.cend(), [](const QString& line) {
+                               return Surrogates::hasLone(line);
+                           });
+    QStringList stored = asTheyAre ? lines : decodeLines(encodeLines(lines));
     sortPhrases(stored);
     return stored;
 }
