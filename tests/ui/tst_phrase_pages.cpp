@@ -179,7 +179,14 @@ private slots:
         FileFaults::Immutable locked("Own Strings.pctalk");
         if (!locked.ok()) QSKIP("chattr +i is not available here");
         TForm1 form;
-        QVERIFY_THROWS_EXCEPTION(EInOutError, form.BitBtn9Click());
+        try {
+            form.BitBtn9Click();
+            QFAIL("a refresh that could not write reported nothing");
+        } catch (const EInOutError& error) {
+            QCOMPARE(error.Message,
+                     QString("Cannot write file \"%1\". Operation not permitted")
+                         .arg(QDir::current().absoluteFilePath("Own Strings.pctalk")));
+        }
         QCOMPARE(gridRows(form), QStringList({"a", "b"}));
         QCOMPARE(fileBytes(), QByteArray("b\r\na\r\n"));
     }
