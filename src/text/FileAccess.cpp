@@ -178,16 +178,17 @@ QString replaceAtomically(const QString& path, const std::function<bool(QByteArr
         if (!probe.open(QIODevice::Append | QIODevice::ExistingOnly)) return probe.errorString();
         // An existing regular file is written in place, not replaced, when replacing it would
         // fail or change what it is:
-        // - its folder may not be written (access() also sees an immutable folder, which root
+        // - its folder may not be written (faccessat() also sees an immutable folder, which root
         //   may not write either): no new file can be made beside it, but it may be written.
         //   QSaveFile's direct-write fallback does this only on EACCES, never on EPERM (an
         //   immutable folder) nor for root, so the choice is made here;
-        // - it has other hard links: a rename would leave them on the old content, as an
-        //   editor keeps links (vim's backupcopy=auto), being one file matters more here than
-        //   the atomic step, which only a failure part-way would need.
+        // - it has other hard links: a rename would leave them on the old content. As editors
+        //   do (vim's backupcopy=auto), staying one file is put before the atomic step, which
+        //   only a failure part-way (a full disk) would need.
         // Everywhere else the replacement stays atomic.
         if (S_ISREG(existing.st_mode) &&
-            (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0 ||
+            (::faccessat(AT_FDCWD, QFile::encodeName(info.absolutePath()).constData(), W_OK,
+                         AT_EACCESS) != 0 ||
              existing.st_nlink > 1))
             return writeInPlace(target, nextPiece);
     }
