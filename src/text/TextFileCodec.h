@@ -37,6 +37,8 @@ public:
     /// - not always the same bytes without a mark in a locale such as Shift_JIS, Big5 or
     ///   EUC-JP: several byte sequences stand for one character there, and saving writes the
     ///   one the converter chooses.
+    /// A text of one's own saved without a mark whose first bytes look like one ("ÿþ" in
+    /// Windows-1252) is read back as marked: the marks are what tells encodings apart.
     static TextDocument decode(QByteArrayView bytes);
     static TextDocument decode(QByteArrayView bytes, const LocaleEncoding& locale);
     /// Encodes text whose lines are separated by '\n' with CR LF breaks (none added at the
