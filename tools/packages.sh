@@ -9,6 +9,7 @@ packages=(
     libpulse-dev pulseaudio pulseaudio-utils
     libsonic-dev
     desktop-file-utils appstream
+    clang libclang-rt-14-dev  # tools/fuzz: libFuzzer and the sanitizers
     fonts-dejavu-core
 )
 

@@ -1,6 +1,8 @@
 #include "text/FileAccess.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
@@ -46,6 +48,33 @@ QString tooLargeReason(qint64 fileSize, int memoryPerByte, qint64 available) {
 
 QString notEnoughMemoryReason() {
     return QStringLiteral("There is not enough memory to hold the file");
+}
+
+// Overwrites the existing file target with the pieces, in place: the same inode, so its links,
+// owner and permissions stay. Not atomic: a failure part-way leaves it part-written.
+QString writeInPlace(const QString& target, const std::function<bool(QByteArray&)>& nextPiece) {
+    const int descriptor = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CLOEXEC);
+    if (descriptor < 0) return FileAccess::reasonFor(errno);
+    const auto finish = [&](QString reason) {
+        if (::close(descriptor) != 0 && reason.isEmpty()) reason = FileAccess::reasonFor(errno);
+        return reason;
+    };
+    // Not truncated first: a shorter content is cut to its length at the end.
+    off_t length = 0;
+    try {
+        QByteArray piece;
+        while (nextPiece(piece)) {
+            const QString reason = FileAccess::writeAll(descriptor, piece);
+            if (!reason.isEmpty()) return finish(reason);
+            length += piece.size();
+        }
+    } catch (...) {
+        ::close(descriptor);
+        throw;
+    }
+    if (::ftruncate(descriptor, length) != 0 || ::fsync(descriptor) != 0)
+        return finish(FileAccess::reasonFor(errno));
+    return finish({});
 }
 
 }  // namespace
@@ -139,16 +168,46 @@ QString replaceAtomically(const QString& path, const std::function<bool(QByteArr
     const QString target = writeTarget(path);
     const QFileInfo info(target);
     if (info.isDir()) return reasonFor(EISDIR);
-    if (info.exists()) {
+    struct stat existing {};
+    const bool exists =
+        info.exists() && ::stat(QFile::encodeName(target).constData(), &existing) == 0;
+    if (exists) {
         // Renaming over a file needs only the folder's permission; ask the file itself first,
         // so a read-only or immutable file is refused as writing into it would be.
         QFile probe(target);
         if (!probe.open(QIODevice::Append | QIODevice::ExistingOnly)) return probe.errorString();
+        // An existing regular file is written in place, not replaced, when replacing it would
+        // fail or change what it is:
+        // - its folder may not be written (faccessat() also sees an immutable folder, which root
+        //   may not write either): no new file can be made beside it, but it may be written.
+        //   QSaveFile's direct-write fallback does this only on EACCES, never on EPERM (an
+        //   immutable folder) nor for root, so the choice is made here;
+        // - it has other hard links: a rename would leave them on the old content. As editors
+        //   do (vim's backupcopy=auto), staying one file is put before the atomic step, which
+        //   only a failure part-way (a full disk) would need.
+        // Everywhere else the replacement stays atomic.
+        if (S_ISREG(existing.st_mode) &&
+            (::faccessat(AT_FDCWD, QFile::encodeName(info.absolutePath()).constData(), W_OK,
+                         AT_EACCESS) != 0 ||
+             existing.st_nlink > 1))
+            return writeInPlace(target, nextPiece);
     }
 
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return file.errorString();
-    if (info.exists()) file.setPermissions(info.permissions());
+    if (exists) {
+        // The replacement keeps the old file's owner and group (a file root saves for a user
+        // stays the user's). Where that is not allowed, the file is written in place instead.
+        struct stat fresh {};
+        if (::fstat(file.handle(), &fresh) == 0 &&
+            (fresh.st_uid != existing.st_uid || fresh.st_gid != existing.st_gid) &&
+            ::fchown(file.handle(), existing.st_uid, existing.st_gid) != 0 &&
+            S_ISREG(existing.st_mode)) {
+            file.cancelWriting();
+            return writeInPlace(target, nextPiece);
+        }
+        file.setPermissions(info.permissions());  // after the owner: chown clears set-user-ID
+    }
     // Written past Qt, which reports a full disk only as "Unknown error".
     try {
         QByteArray piece;

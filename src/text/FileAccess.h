@@ -20,8 +20,12 @@ QString readAll(const QString& path, QByteArray& bytes, int memoryPerByte);
 QString writeTarget(const QString& path);
 
 /// Replaces the file's content with bytes in one step: a new file is written in the same folder
-/// with the old one's permissions and renamed over it, so a failure leaves the old file whole.
-/// A file that may not be written (read-only, immutable) is refused, not replaced.
+/// with the old one's permissions, owner and group and renamed over it, so a failure leaves the
+/// old file whole. A file that may not be written (read-only, immutable) is refused, not
+/// replaced. An existing file is instead overwritten in place, keeping its inode, when its
+/// folder may not be written (no new file can be made there, but the file may be written),
+/// when it has other hard links (a rename would split them from it), or when the new file
+/// cannot be given its owner; in place, a failure part-way can leave it part-written.
 QString replaceAtomically(const QString& path, QByteArrayView bytes);
 
 /// The same with the content made piece by piece: nextPiece fills its buffer with the next

@@ -1,6 +1,7 @@
 #include "text/LocaleEncoding.h"
 
 #include "text/LineBreaks.h"
+#include "text/Surrogates.h"
 
 #include <langinfo.h>
 #include <QStringDecoder>
@@ -15,21 +16,20 @@ bool isUtf8Name(const QByteArray& name) {
 }
 
 // Stateless: a multi-byte sequence cut off at the end counts as invalid, not as pending.
+// ConvertInitialBom: a U+FEFF is a character wherever it stands, the start of the bytes too, so
+// a line of a phrase file reads the same whether it is decoded alone or with the whole file.
 QStringDecoder makeDecoder(const QByteArray& name, bool utf8) {
-    constexpr auto flags = QStringConverter::Flag::Stateless;
+    constexpr auto flags =
+        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
     return utf8 ? QStringDecoder(QStringConverter::Utf8, flags)
                 : QStringDecoder(name.constData(), flags);
 }
 
 // Stateful: Qt's own Latin-1 encoder forgets its errors when stateless. A stateful encoder
-// holds back a high surrogate at the very end instead, silently; see endsHalfCharacter.
+// holds back a surrogate at the very end instead, silently (Qt's UTF-8 encoder either half,
+// ICU's a high one), so text with a lone surrogate never reaches it whole: see Surrogates.h.
 QStringEncoder makeEncoder(const QByteArray& name, bool utf8) {
     return utf8 ? QStringEncoder(QStringConverter::Utf8) : QStringEncoder(name.constData());
-}
-
-// Half a character no narrow encoding can hold, which the encoder does not report.
-bool endsHalfCharacter(QStringView text) {
-    return !text.isEmpty() && text.back().isHighSurrogate();
 }
 
 }  // namespace
@@ -51,28 +51,32 @@ std::optional<QString> LocaleEncoding::decode(QByteArrayView bytes) const {
 }
 
 bool LocaleEncoding::appendEncoded(QByteArray& out, QStringView text, bool crLfLineBreaks) const {
-    QStringEncoder encoder = makeEncoder(encodingName, utf8);
     const qsizetype start = out.size();
-    // One pass over all the text, then the line breaks widened in the bytes: far quicker for
-    // a large document than encoding it line by line.
-    out.resize(start + encoder.requiredSpace(text.size()));
-    out.resize(encoder.appendToBuffer(out.data() + start, text) - out.data());
-    if (!encoder.hasError() && !endsHalfCharacter(text)) {
-        if (crLfLineBreaks) LineBreaks::expandLfToCrLf(out, start);
-        return true;
+    if (!Surrogates::hasLone(text)) {
+        // One pass over all the text, then the line breaks widened in the bytes: far quicker for
+        // a large document than encoding it line by line.
+        QStringEncoder encoder = makeEncoder(encodingName, utf8);
+        out.resize(start + encoder.requiredSpace(text.size()));
+        out.resize(encoder.appendToBuffer(out.data() + start, text) - out.data());
+        if (!encoder.hasError()) {
+            if (crLfLineBreaks) LineBreaks::expandLfToCrLf(out, start);
+            return true;
+        }
     }
 
-    // Some character could not be held. The converters put their own marks in its place
-    // (U+FFFD, or SUB for most code pages); the locale's rule is '?'. Redo it line by line, and
-    // character by character only in the lines that need it.
+    // Some character could not be held, or half of one stands alone. The converters put their own
+    // marks in its place (U+FFFD, or SUB for most code pages); the locale's rule is '?'. Redo it
+    // line by line, and character by character only in the lines that need it.
     out.resize(start);
     const auto appendLine = [&](QStringView line) {
-        QStringEncoder lineEncoder = makeEncoder(encodingName, utf8);
         const qsizetype lineStart = out.size();
-        out.resize(lineStart + lineEncoder.requiredSpace(line.size()));
-        out.resize(lineEncoder.appendToBuffer(out.data() + lineStart, line) - out.data());
-        if (!lineEncoder.hasError() && !endsHalfCharacter(line)) return;
-        out.resize(lineStart);
+        if (!Surrogates::hasLone(line)) {
+            QStringEncoder lineEncoder = makeEncoder(encodingName, utf8);
+            out.resize(lineStart + lineEncoder.requiredSpace(line.size()));
+            out.resize(lineEncoder.appendToBuffer(out.data() + lineStart, line) - out.data());
+            if (!lineEncoder.hasError()) return;
+            out.resize(lineStart);
+        }
         for (qsizetype i = 0; i < line.size();) {
             const bool pair =
                 line[i].isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate();

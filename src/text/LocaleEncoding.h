@@ -18,10 +18,17 @@ public:
 
     QByteArray name() const { return encodingName; }
 
-    /// The text of bytes, or nothing when they are not valid in this encoding.
+    /// The text of bytes, or nothing when they are not valid in this encoding. A U+FEFF is a
+    /// character wherever it stands, at the start too (these bytes carry no mark).
+    /// Encoding the text gives the same text back when decoded again; it gives the same bytes
+    /// back in UTF-8 and in the single-byte encodings, but not always in Shift_JIS, Big5 and
+    /// the like, where several byte sequences stand for one character and encoding writes one
+    /// of them.
     std::optional<QString> decode(QByteArrayView bytes) const;
-    /// Appends text to out; a character the encoding cannot hold becomes '?'. With
-    /// crLfLineBreaks, each '\n' is written as CR LF. Returns false when a '?' was put in.
+    /// Appends text to out; a character the encoding cannot hold becomes '?', and so does a
+    /// lone surrogate (half a character, which neither UTF-8 nor a narrow encoding can hold),
+    /// wherever it stands. With crLfLineBreaks, each '\n' is written as CR LF. Returns false
+    /// when a '?' was put in.
     bool appendEncoded(QByteArray& out, QStringView text, bool crLfLineBreaks = false) const;
 
 private:

@@ -10,6 +10,7 @@
 
 #include "platform/Errors.h"
 #include "text/FileAccess.h"
+#include "text/Surrogates.h"
 #include "text/Windows1252.h"
 
 namespace {
@@ -17,8 +18,12 @@ namespace {
 // Reading a phrase file needs its bytes, their text and the list of lines.
 constexpr int kReadMemoryPerByte = 6;
 
+QString message(const char* what, const QString& path, const QString& reason) {
+    return QStringLiteral("%1 \"%2\". %3").arg(QLatin1String(what), path, reason);
+}
+
 [[noreturn]] void fail(const char* what, const QString& path, const QString& reason) {
-    throw EInOutError(QStringLiteral("%1 \"%2\". %3").arg(QLatin1String(what), path, reason));
+    throw EInOutError(message(what, path, reason));
 }
 
 // Sorts by one precomputed key per phrase, moved with its phrase so the comparisons stay in
@@ -128,37 +133,49 @@ void PhraseStore::sortPhrases(QStringList& phrases) {
         [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b); });
 }
 
-QStringList PhraseStore::refresh() const {
+PhraseStore::RefreshResult PhraseStore::refresh() const {
     QByteArray bytes;
-    QStringList lines = readLines(bytes);
-    sortPhrases(lines);
-    return rewrite(lines, &bytes);
+    RefreshResult result;
+    result.phrases = storedAndSorted(readLines(bytes));
+    result.writeError = rewrite(result.phrases, &bytes);
+    return result;
 }
 
-QStringList PhraseStore::rewrite(const QStringList& lines, const QByteArray* current) const {
-    QStringList written = lines;
-    QByteArray bytes;
+QByteArray PhraseStore::encodeLines(const QStringList& lines) const {
     QString text = lines.join(QLatin1String("\r\n"));
     if (!lines.isEmpty()) text += QLatin1String("\r\n");
-    if (!encoding.appendEncoded(bytes, text)) {
-        // Some phrase holds a character the locale's encoding cannot: encode line by line to
-        // learn which, and report those lines as the file now holds them.
-        bytes.clear();
-        for (QString& line : written) {
-            const qsizetype start = bytes.size();
-            if (!encoding.appendEncoded(bytes, line))
-                line = encoding.decode(QByteArrayView(bytes).sliced(start)).value_or(line);
-            bytes.append("\r\n");
-        }
-    }
-    text = QString();  // the file's text need not outlive the encoding
+    QByteArray bytes;
+    encoding.appendEncoded(bytes, text);
+    return bytes;
+}
+
+QStringList PhraseStore::storedAndSorted(const QStringList& lines) const {
+    // Sorted as they will be read back, not as they were: a character the encoding cannot
+    // hold becomes '?', which sorts elsewhere (in Big5, "café" is stored as "caf?", before
+    // "cafe"), and a multi-byte encoding may give a character back as another. Encoding all
+    // lines at once and reading the bytes as the file would be read is exact and, for the
+    // usual file that needs no '?', one quick pass each way. The lines hold no line break
+    // (they were read as lines), so each gives exactly one line back.
+    // UTF-8, the usual locale, holds every character but a lone surrogate and reads back what
+    // it wrote: there the lines are known without encoding them.
+    const bool asTheyAre = encoding.name() == "UTF-8" &&
+                           std::none_of(lines.cbegin(), lines.cend(), [](const QString& line) {
+                               return Surrogates::hasLone(line);
+                           });
+    QStringList stored = asTheyAre ? lines : decodeLines(encodeLines(lines));
+    sortPhrases(stored);
+    return stored;
+}
+
+QString PhraseStore::rewrite(const QStringList& lines, const QByteArray* current) const {
+    const QByteArray bytes = encodeLines(lines);
     // A file already in order (every start-up but the first) is left as it is.
-    if (current && bytes == *current) return written;
+    if (current && bytes == *current) return {};
 
     const QString path = absolutePath();
     const QString reason = FileAccess::replaceAtomically(path, bytes);
-    if (!reason.isEmpty()) fail("Cannot write file", path, reason);
-    return written;
+    if (!reason.isEmpty()) return message("Cannot write file", path, reason);
+    return {};
 }
 
 QString PhraseStore::asOneLine(QString phrase) {
@@ -206,7 +223,8 @@ PhraseStore::RemoveResult PhraseStore::remove(const QString& phrase) const {
         }
     }
     if (!result.found) return result;
-    sortPhrases(kept);
-    result.written = rewrite(kept, nullptr);
+    result.written = storedAndSorted(kept);
+    const QString error = rewrite(result.written, nullptr);
+    if (!error.isEmpty()) throw EInOutError(error);
     return result;
 }

@@ -8,6 +8,7 @@
 #include "platform/Errors.h"
 #include "text/FileAccess.h"
 #include "text/LineBreaks.h"
+#include "text/Surrogates.h"
 #include "text/Windows1252.h"
 
 namespace {
@@ -21,6 +22,13 @@ constexpr int kReadMemoryPerByte = 3;
 
 // Decodes the bytes after a mark. A second mark right after the first is text and stays.
 QString decodeUnicode(QStringConverter::Encoding encoding, QByteArrayView body) {
+    if (encoding == QStringConverter::Utf8) {
+        // Stateless: a character cut off at the end becomes U+FFFD, as any byte that is not
+        // UTF-8 does, instead of vanishing unseen.
+        QStringDecoder decoder(encoding, QStringConverter::Flag::ConvertInitialBom |
+                                             QStringConverter::Flag::Stateless);
+        return decoder.decode(body);
+    }
     QStringDecoder decoder(encoding, QStringConverter::Flag::ConvertInitialBom);
     // The stateful decoder keeps a lone surrogate as it stands, so it is saved back unchanged;
     // an odd last byte of UTF-16 is half a character and is all that is dropped.
@@ -35,13 +43,26 @@ void appendUnicode(QByteArray& out, QStringConverter::Encoding encoding, QString
     QStringEncoder encoder(encoding);
     const qsizetype start = out.size();
     out.resize(start + encoder.requiredSpace(LineBreaks::lengthWithCrLf(text)));
-    out.truncate(LineBreaks::appendWithCrLf(encoder, out.data() + start, text) - out.constData());
+    char* end = out.data() + start;
+    if (encoding == QStringConverter::Utf8) {
+        // UTF-8 cannot hold a lone surrogate: it becomes '?' (one byte, less than the room the
+        // code unit was given). The encoder never sees one, so it holds nothing back at the end.
+        Surrogates::forEachRun(
+            text, [&](QStringView run) { end = LineBreaks::appendWithCrLf(encoder, end, run); },
+            [&] { *end++ = '?'; });
+    } else {
+        // UTF-16 holds a lone surrogate as it stands, and decoding keeps it: written unchanged.
+        end = LineBreaks::appendWithCrLf(encoder, end, text);
+    }
+    out.truncate(end - out.constData());
 }
 
-// Where the piece of text from start ends; never between the two halves of a character.
+// Where the piece of text from start ends: never after a high surrogate (but at the very end),
+// so no piece ends in half a character, paired or lone, that an encoder could hold back. Each
+// piece then encodes exactly as it does within the whole text.
 qsizetype pieceEnd(QStringView text, qsizetype start) {
     qsizetype end = std::min(start + kPieceLength, text.size());
-    if (end < text.size() && text[end - 1].isHighSurrogate() && text[end].isLowSurrogate()) --end;
+    if (end < text.size() && text[end - 1].isHighSurrogate()) --end;
     return end;
 }
 
@@ -137,10 +158,14 @@ TextDocument TextFileCodec::readFile(const QString& path) {
 }
 
 void TextFileCodec::writeFile(const QString& path, QStringView text, TextEncoding encoding) {
+    writeFile(path, text, encoding, LocaleEncoding::current());
+}
+
+void TextFileCodec::writeFile(const QString& path, QStringView text, TextEncoding encoding,
+                              const LocaleEncoding& locale) {
     const auto fail = [&](const QString& reason) {
         return EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
     };
-    const LocaleEncoding locale = LocaleEncoding::current();
     try {
         // The first piece carries the mark, even for an empty text.
         qsizetype start = -1;

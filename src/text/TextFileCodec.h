@@ -26,11 +26,24 @@ public:
     /// Detects the byte-order mark, decodes the rest, turns every line break (CR LF, LF, CR)
     /// into '\n'. Without a mark: the locale's encoding, or Windows-1252 when the bytes are not
     /// valid in it, so no byte is lost. UTF-16 with an odd last byte drops only that byte; a
-    /// lone surrogate is kept as it stands.
+    /// lone surrogate is kept as it stands. In UTF-8 with a mark, each byte that is not part of
+    /// a valid character, a character cut off at the end too, becomes U+FFFD.
+    ///
+    /// What saving a document back unchanged (encode of decode) promises:
+    /// - the same text: decoding the saved bytes gives the document's text again;
+    /// - the same bytes, but every line break written as CR LF, for UTF-16 with a mark (an
+    ///   odd last byte aside), for UTF-8 with a mark when the bytes after it are valid UTF-8,
+    ///   for Windows-1252, and without a mark in a UTF-8 or single-byte locale;
+    /// - not always the same bytes without a mark in a locale such as Shift_JIS, Big5 or
+    ///   EUC-JP: several byte sequences stand for one character there, and saving writes the
+    ///   one the converter chooses.
+    /// A text of one's own saved without a mark whose first bytes look like one ("ÿþ" in
+    /// Windows-1252) is read back as marked: the marks are what tells encodings apart.
     static TextDocument decode(QByteArrayView bytes);
     static TextDocument decode(QByteArrayView bytes, const LocaleEncoding& locale);
     /// Encodes text whose lines are separated by '\n' with CR LF breaks (none added at the
-    /// end), with the mark. A character the encoding cannot hold becomes '?'.
+    /// end), with the mark. A character the encoding cannot hold becomes '?'; so does a lone
+    /// surrogate (half a character) in every encoding but UTF-16, which holds it as it stands.
     static QByteArray encode(QStringView text, TextEncoding encoding);
     static QByteArray encode(QStringView text, TextEncoding encoding, const LocaleEncoding& locale);
     /// The mark written before text in this encoding; empty for those without one.
@@ -39,8 +52,13 @@ public:
     /// Reads a whole file; throws EFOpenError "Cannot open file \"%1\". %2" (path, system
     /// reason), also when the file is too large for the free memory.
     static TextDocument readFile(const QString& path);
-    /// Replaces a file atomically (QSaveFile, a link followed to its target, permissions kept),
-    /// encoding the text piece by piece as it goes so a large document is never held twice;
-    /// throws EFCreateError "Cannot create file \"%1\". %2", the old file left whole.
+    /// Replaces a file atomically (QSaveFile, a link followed to its target, permissions, owner
+    /// and group kept), encoding the text piece by piece as it goes so a large document is
+    /// never held twice; throws EFCreateError "Cannot create file \"%1\". %2", the old file
+    /// left whole. A writable file in a folder that may not be written, or with other hard
+    /// links, is overwritten in place instead (see FileAccess::replaceAtomically).
+    /// The bytes written are always those encode() gives for the same text.
     static void writeFile(const QString& path, QStringView text, TextEncoding encoding);
+    static void writeFile(const QString& path, QStringView text, TextEncoding encoding,
+                          const LocaleEncoding& locale);
 };

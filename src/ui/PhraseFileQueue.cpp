@@ -14,21 +14,15 @@ PhraseStore storeHere() {
     return PhraseStore(QFileInfo(PhraseStore::fileName()).absoluteFilePath());
 }
 
-// Read, sort, rewrite. A file that cannot be rewritten (read-only, disk full) still shows its
-// phrases, sorted, and the error says why it was not written.
+// Read, sort, rewrite. A file that cannot be read throws; one that cannot be rewritten
+// (read-only, disk full) still shows its phrases, sorted, and the error says why it was not
+// written.
 void refreshInto(PhraseFileResult& result, const PhraseStore& store) {
-    try {
-        result.phrases = store.refresh();
-        result.listed = true;
-    } catch (const EInOutError&) {
-        result.error = std::current_exception();
-        try {
-            result.phrases = store.readLines();
-            PhraseStore::sortPhrases(result.phrases);
-            result.listed = true;
-        } catch (const EInOutError&) {
-        }
-    }
+    PhraseStore::RefreshResult refreshed = store.refresh();
+    result.phrases = std::move(refreshed.phrases);
+    result.listed = true;
+    if (!refreshed.writeError.isEmpty())
+        result.error = std::make_exception_ptr(EInOutError(refreshed.writeError));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The phrase file "Own Strings.pctalk" on real files: reading, sorting, rewriting, adding and
 // deleting, its encodings, links, and the faults that must leave the file whole.
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QCollator>
 #include <QDir>
 #include <QFile>
@@ -8,11 +9,26 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "support/FileFaults.h"
 #include "platform/Errors.h"
+#include "support/FileFaults.h"
 #include "text/PhraseStore.h"
 
 using namespace FileFaults;
+
+namespace {
+
+QByteArray fixture(const QString& name) {
+    QFile file(QStringLiteral(PARLEVO_TEST_DATA "/phrases/") + name);
+    if (!file.open(QIODevice::ReadOnly)) qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+
+ino_t inodeOf(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+}  // namespace
 
 class TestPhraseStore : public QObject {
     Q_OBJECT
@@ -29,7 +45,9 @@ class TestPhraseStore : public QObject {
             if (step == u"ensure") {
                 store.ensureExists();
             } else if (step == u"refresh") {
-                written = store.refresh();
+                const PhraseStore::RefreshResult result = store.refresh();
+                if (!result.writeError.isEmpty()) throw EInOutError(result.writeError);
+                written = result.phrases;
             } else if (step.startsWith(u'+')) {
                 store.append(step.mid(1));
             } else if (step.startsWith(u'-')) {
@@ -175,13 +193,81 @@ private slots:
         latin1.ensureExists();
         latin1.append(QStringLiteral("café Ж €"));
         QCOMPARE(contents(filePath()), QByteArray("caf\xE9 ? ?\r\n"));
-        QCOMPARE(latin1.refresh(), QStringList{"café ? ?"});
+        QCOMPARE(latin1.refresh().phrases, QStringList{"café ? ?"});
 
         // UTF-8 holds every character, but not half of one.
         const PhraseStore utf8(PhraseStore::fileName(), LocaleEncoding("UTF-8"));
         QVERIFY(writeBytes(filePath(), ""));
         utf8.append(QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b 😀"));
         QCOMPARE(contents(filePath()), QByteArray("a?b \xF0\x9F\x98\x80\r\n"));
+    }
+
+    // In a locale that cannot hold every character, what is sorted is the lines as written:
+    // the file is in order, reads back as reported, and the next start leaves it alone.
+    void theFileIsSortedAsWritten_data() {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QStringList>("written");
+        const QString windows1252Line = "windows1252-line-in-a-multibyte-locale.pctalk";
+        QTest::newRow("Big5") << QByteArray("Big5") << windows1252Line
+                              << QByteArray("caf?\r\ncafe\r\ncafz\r\n")
+                              << QStringList{"caf?", "cafe", "cafz"};
+        QTest::newRow("Shift_JIS")
+            << QByteArray("Shift_JIS") << windows1252Line << QByteArray("caf?\r\ncafe\r\ncafz\r\n")
+            << QStringList{"caf?", "cafe", "cafz"};
+        QTest::newRow("EUC-JP holds é") << QByteArray("EUC-JP") << windows1252Line
+                                        << QByteArray("cafe\r\ncaf\x8F\xAB\xB1\r\ncafz\r\n")
+                                        << QStringList{"cafe", "café", "cafz"};
+    }
+    void theFileIsSortedAsWritten() {
+        QFETCH(QByteArray, locale);
+        QFETCH(QString, fixture);
+        QFETCH(QByteArray, after);
+        QFETCH(QStringList, written);
+        QLocale::setDefault(QLocale("en_US"));
+        QVERIFY(writeBytes(filePath(), ::fixture(fixture)));
+        const PhraseStore store(PhraseStore::fileName(), LocaleEncoding(locale));
+        const PhraseStore::RefreshResult first = store.refresh();
+        QCOMPARE(first.writeError, QString());
+        QCOMPARE(first.phrases, written);
+        QCOMPARE(contents(filePath()), after);
+        QCOMPARE(store.readLines(), written);
+
+        const ino_t inode = inodeOf(filePath());
+        QCOMPARE(store.refresh().phrases, written);
+        QCOMPARE(inodeOf(filePath()), inode);  // not rewritten
+
+        // Deleting writes in the same order.
+        QVERIFY(store.remove("cafz").found);
+        QCOMPARE(store.readLines(), written.mid(0, 2));
+    }
+
+    // A U+FEFF starting a line is a character of it wherever the line stands and whatever the
+    // other lines hold: the file has no byte-order mark.
+    void aFeffStartingALineIsKept_data() {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QStringList>("lines");
+        const QString feffA = QString(QChar(0xFEFF)) + "a";
+        QTest::newRow("in a valid file")
+            << "feff-line-in-a-valid-file.pctalk" << QStringList{"b", feffA};
+        QTest::newRow("beside a line that is not UTF-8")
+            << "feff-line-beside-an-invalid-line.pctalk" << QStringList{"b", feffA, "été"};
+        QTest::newRow("the first line, beside a line that is not UTF-8")
+            << "feff-first-line-beside-an-invalid-line.pctalk"
+            << QStringList{QString(QChar(0xFEFF)) + "b", "a", "é"};
+    }
+    void aFeffStartingALineIsKept() {
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, lines);
+        QVERIFY(writeBytes(filePath(), ::fixture(fixture)));
+        const PhraseStore store(PhraseStore::fileName(), LocaleEncoding("UTF-8"));
+        QCOMPARE(store.readLines(), lines);
+        const QStringList refreshed = store.refresh().phrases;
+        QCOMPARE(store.readLines(), refreshed);
+        QStringList sorted = lines;
+        PhraseStore::sortPhrases(sorted);
+        QCOMPARE(refreshed, sorted);
     }
 
     void resolvesTheNameInTheCurrentFolderAtEachAccess() {
@@ -195,7 +281,7 @@ private slots:
         QVERIFY(QFile::exists(folder->filePath("first/" + PhraseStore::fileName())));
 
         QVERIFY(QDir::setCurrent(folder->filePath("second")));
-        QCOMPARE(store.refresh(), QStringList({"a", "b"}));
+        QCOMPARE(store.refresh().phrases, QStringList({"a", "b"}));
         QCOMPARE(contents(folder->filePath("first/" + PhraseStore::fileName())), QByteArray(""));
     }
 
@@ -224,7 +310,7 @@ private slots:
         const PhraseStore store;
         store.ensureExists();
         store.append("hello");
-        QCOMPARE(store.refresh(), QStringList{"hello"});
+        QCOMPARE(store.refresh().phrases, QStringList{"hello"});
         QVERIFY(QFileInfo(filePath()).isSymLink());
         QCOMPARE(contents(folder->filePath("real/phrases.txt")), QByteArray("hello\r\n"));
     }
@@ -233,7 +319,7 @@ private slots:
         QVERIFY(writeBytes(filePath(), "a\r\nb\r\n"));
         struct stat before {};
         QCOMPARE(::stat(QFile::encodeName(filePath()).constData(), &before), 0);
-        QCOMPARE(PhraseStore().refresh(), QStringList({"a", "b"}));
+        QCOMPARE(PhraseStore().refresh().phrases, QStringList({"a", "b"}));
         struct stat after {};
         QCOMPARE(::stat(QFile::encodeName(filePath()).constData(), &after), 0);
         QCOMPARE(after.st_ino, before.st_ino);  // a rewrite puts a new file in its place
@@ -250,12 +336,11 @@ private slots:
         const PhraseStore store;
         const QString reason = QStringLiteral("Operation not permitted");
         QCOMPARE(store.readLines(), QStringList({"b", "a"}));
-        try {
-            store.refresh();
-            QFAIL("refresh wrote a read-only file");
-        } catch (const EInOutError& e) {
-            QCOMPARE(e.Message, QString("Cannot write file \"%1\". %2").arg(filePath(), reason));
-        }
+        // refresh returns its write failure, with the phrases as they would have been written.
+        const PhraseStore::RefreshResult refreshed = store.refresh();
+        QCOMPARE(refreshed.phrases, QStringList({"a", "b"}));
+        QCOMPARE(refreshed.writeError,
+                 QString("Cannot write file \"%1\". %2").arg(filePath(), reason));
         try {
             store.append("c");
             QFAIL("append wrote a read-only file");
@@ -279,19 +364,35 @@ private slots:
         }
     }
 
-    void aFileInAnUnwritableFolderKeepsItsContent() {
-        const QByteArray before("b\r\na\r\n");
-        QVERIFY(writeBytes(filePath(), before));
+    // A writable file in a folder that may not be written (no new file can be made beside it)
+    // is written in place: there is no other way to keep the phrases in order.
+    void aWritableFileInAnUnwritableFolderIsWrittenInPlace() {
+        QVERIFY(writeBytes(filePath(), "b\r\na\r\n"));
+        const ino_t inode = inodeOf(filePath());
         Immutable locked(folder->path());
         if (!locked.ok()) QSKIP("chattr +i is not available here (needs root and ext4/tmpfs)");
-        try {
-            PhraseStore().refresh();
-            QFAIL("refresh replaced a file in an unwritable folder");
-        } catch (const EInOutError& e) {
-            QVERIFY2(e.Message.startsWith(QString("Cannot write file \"%1\". ").arg(filePath())),
-                     qPrintable(e.Message));
-        }
-        QCOMPARE(contents(filePath()), before);
+        const PhraseStore store;
+        const PhraseStore::RefreshResult refreshed = store.refresh();
+        QCOMPARE(refreshed.writeError, QString());
+        QCOMPARE(refreshed.phrases, QStringList({"a", "b"}));
+        QCOMPARE(contents(filePath()), QByteArray("a\r\nb\r\n"));
+        QCOMPARE(inodeOf(filePath()), inode);
+        store.append("c");
+        QCOMPARE(store.remove("a").found, true);
+        QCOMPARE(contents(filePath()), QByteArray("b\r\nc\r\n"));
+        QCOMPARE(entries(folder->path()), QStringList{PhraseStore::fileName()});
+    }
+
+    // A file with other hard links is written in place, so every name keeps showing it.
+    void aHardLinkedFileStaysOneFile() {
+        QVERIFY(writeBytes(filePath(), "b\r\na\r\n"));
+        const QString other = folder->filePath("other name.txt");
+        QCOMPARE(
+            ::link(QFile::encodeName(filePath()).constData(), QFile::encodeName(other).constData()),
+            0);
+        QCOMPARE(PhraseStore().refresh().writeError, QString());
+        QCOMPARE(contents(other), QByteArray("a\r\nb\r\n"));
+        QCOMPARE(inodeOf(other), inodeOf(filePath()));
     }
 
     void aFolderInPlaceOfTheFileIsReported() {
@@ -342,13 +443,13 @@ private slots:
         QVERIFY(writeBytes(path, before));
 
         const PhraseStore store;
-        try {
-            store.refresh();
-            QFAIL("refresh reported success on a full disk");
-        } catch (const EInOutError& e) {
-            QCOMPARE(e.Message,
-                     QString("Cannot write file \"%1\". No space left on device").arg(path));
-        }
+        const PhraseStore::RefreshResult refreshed = store.refresh();
+        QCOMPARE(refreshed.writeError,
+                 QString("Cannot write file \"%1\". No space left on device").arg(path));
+        QCOMPARE(refreshed.phrases.size(), 1000);
+        QStringList sorted = refreshed.phrases;
+        PhraseStore::sortPhrases(sorted);
+        QCOMPARE(refreshed.phrases, sorted);
         QCOMPARE(contents(path), before);
         QCOMPARE(entries(diskFolder), QStringList{PhraseStore::fileName()});
 

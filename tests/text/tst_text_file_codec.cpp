@@ -1,5 +1,6 @@
 // Text documents as files: byte-order marks, encodings and line breaks in both directions, and
 // the file errors that must leave a document whole.
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
@@ -7,9 +8,10 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <tuple>
 
-#include "support/FileFaults.h"
 #include "platform/Errors.h"
+#include "support/FileFaults.h"
 #include "text/TextFileCodec.h"
 
 using namespace FileFaults;
@@ -18,9 +20,23 @@ Q_DECLARE_METATYPE(TextEncoding)
 
 namespace {
 
+ino_t inodeOf(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
 QByteArray bytesOf(const char* data, qsizetype size) {
     return QByteArray(data, size);
 }
+
+QByteArray fixture(const char* name) {
+    QFile file(QStringLiteral(PARLEVO_TEST_DATA "/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly)) qFatal("missing fixture %s", name);
+    return file.readAll();
+}
+
+const QChar kHigh(0xD800);
+const QChar kLow(0xDC00);
 
 template <typename Error, typename Call>
 QString messageOf(Call&& call) {
@@ -107,6 +123,12 @@ private slots:
         QTest::newRow("UTF-8 cut off at the end")
             << QByteArray("ab\xC3") << QString("abÃ") << TextEncoding::Windows1252
             << QByteArray("ab\xC3");
+        QTest::newRow("UTF-8 mark, a character cut off at the end: U+FFFD, not nothing")
+            << utf8Mark + "ab\xE2\x82" << QString("ab\uFFFD\uFFFD") << TextEncoding::Utf8
+            << utf8Mark + "ab\xEF\xBF\xBD\xEF\xBF\xBD";
+        QTest::newRow("UTF-16 LE file, lone low surrogate at the end")
+            << fixture("text/utf16le-lone-low-surrogate-at-end.txt") << QString("a") + kLow
+            << TextEncoding::Utf16LE << fixture("text/utf16le-lone-low-surrogate-at-end.txt");
     }
 
     void decodeAndSaveBack() {
@@ -153,6 +175,55 @@ private slots:
         QTest::newRow("no break added at the end")
             << QString("x\n") << TextEncoding::Utf16LE << QByteArray("UTF-8")
             << bytesOf("\xFF\xFEx\0\r\0\n\0", 8);
+
+        // A lone surrogate is half a character: '?' wherever it stands, in every encoding but
+        // UTF-16, which holds it as it stands.
+        struct Lone {
+            const char* name;
+            QString text;
+            const char* question;  // the text with each lone surrogate as '?', CR LF breaks
+        };
+        const QList<Lone> lones = {
+            {"low at the end", QString("a") + kLow, "a?"},
+            {"high at the end", QString("a") + kHigh, "a?"},
+            {"low alone", QString(kLow), "?"},
+            {"high in the middle", QString("a") + kHigh + "b", "a?b"},
+            {"low in the middle", QString("a") + kLow + "b", "a?b"},
+            {"low then high", QString("a") + kLow + kHigh, "a??"},
+            {"high at a line's end", QString("a") + kHigh + "\nb", "a?\r\nb"},
+            {"low at a line's end", QString("a") + kLow + "\nb" + kLow, "a?\r\nb?"},
+            {"beside a pair", QString("x") + kHigh + "😀" + kLow, "x?\xF0\x9F\x98\x80?"},
+        };
+        for (const Lone& lone : lones) {
+            const QByteArray question(lone.question);
+            QByteArray latin1 = question;  // a pair is one character Latin-1 cannot hold
+            latin1.replace("\xF0\x9F\x98\x80", "?");
+            QTest::addRow("lone %s: UTF-8 mark", lone.name)
+                << lone.text << TextEncoding::Utf8 << QByteArray("UTF-8")
+                << QByteArray("\xEF\xBB\xBF") + question;
+            QTest::addRow("lone %s: UTF-8 locale", lone.name)
+                << lone.text << TextEncoding::Locale << QByteArray("UTF-8") << question;
+            QTest::addRow("lone %s: Latin-1 locale", lone.name)
+                << lone.text << TextEncoding::Locale << QByteArray("ISO-8859-1") << latin1;
+            QTest::addRow("lone %s: Windows-1252", lone.name)
+                << lone.text << TextEncoding::Windows1252 << QByteArray("UTF-8") << latin1;
+            for (const char* locale : {"Big5", "Shift_JIS", "EUC-JP"}) {
+                QTest::addRow("lone %s: %s locale", lone.name, locale)
+                    << lone.text << TextEncoding::Locale << QByteArray(locale) << latin1;
+            }
+        }
+        QTest::newRow("lone surrogates kept: UTF-16 LE")
+            << QString("a") + kHigh + "\n" + kLow << TextEncoding::Utf16LE << QByteArray("UTF-8")
+            << bytesOf(
+                   "\xFF\xFE"
+                   "a\0\x00\xD8\r\0\n\0\x00\xDC",
+                   12);
+        QTest::newRow("lone surrogates from a UTF-16 file saved as UTF-8")
+            << TextFileCodec::decode(fixture("text/utf16le-lone-surrogates-at-line-ends.txt")).text
+            << TextEncoding::Utf8 << QByteArray("UTF-8")
+            << QByteArray(
+                   "\xEF\xBB\xBF"
+                   "a?\r\nb?");
     }
 
     void encode() {
@@ -161,6 +232,33 @@ private slots:
         QFETCH(QByteArray, locale);
         QFETCH(QByteArray, bytes);
         QCOMPARE(TextFileCodec::encode(text, encoding, LocaleEncoding(locale)), bytes);
+    }
+
+    // Where the API reports replacements, a lone surrogate made '?' is one.
+    void theLocaleEncodingReportsEveryQuestionMark_data() {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("whole");
+        for (const char* locale : {"UTF-8", "ISO-8859-1", "Big5", "Shift_JIS"}) {
+            QTest::addRow("%s: low at the end", locale)
+                << QByteArray(locale) << QString("a") + kLow << QByteArray("a?") << false;
+            QTest::addRow("%s: high at the end", locale)
+                << QByteArray(locale) << QString("a") + kHigh << QByteArray("a?") << false;
+            QTest::addRow("%s: low in the middle", locale)
+                << QByteArray(locale) << QString("a") + kLow + "b" << QByteArray("a?b") << false;
+            QTest::addRow("%s: plain", locale)
+                << QByteArray(locale) << QString("ab\ncd") << QByteArray("ab\ncd") << true;
+        }
+    }
+    void theLocaleEncodingReportsEveryQuestionMark() {
+        QFETCH(QByteArray, locale);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, whole);
+        QByteArray out("x");
+        QCOMPARE(LocaleEncoding(locale).appendEncoded(out, text), whole);
+        QCOMPARE(out, "x" + bytes);
     }
 
     void aSingleByteLocaleReadsEveryByte() {
@@ -223,6 +321,47 @@ private slots:
         QCOMPARE(contents(path), TextFileCodec::encode(text, encoding));
         if (encoding != TextEncoding::Windows1252)
             QCOMPARE(TextFileCodec::readFile(path).text, text);
+    }
+
+    // Pieces are 256 Ki characters; a lone surrogate on either side of a seam is written as
+    // encode() writes it.
+    void aLoneSurrogateAtAPieceSeamIsWrittenAsEncoded_data() {
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<QString>("atSeam");  // the code units at 262143 and 262144
+        for (const auto& [name, encoding, locale] :
+             {std::tuple{"UTF-8 mark", TextEncoding::Utf8, "UTF-8"},
+              {"UTF-16 LE", TextEncoding::Utf16LE, "UTF-8"},
+              {"UTF-16 BE", TextEncoding::Utf16BE, "UTF-8"},
+              {"Windows-1252", TextEncoding::Windows1252, "UTF-8"},
+              {"UTF-8 locale", TextEncoding::Locale, "UTF-8"},
+              {"Latin-1 locale", TextEncoding::Locale, "ISO-8859-1"},
+              {"Big5 locale", TextEncoding::Locale, "Big5"}}) {
+            QTest::addRow("%s: high | x", name)
+                << encoding << QByteArray(locale) << QString(kHigh) + "x";
+            QTest::addRow("%s: high | high", name)
+                << encoding << QByteArray(locale) << QString(kHigh) + kHigh;
+            QTest::addRow("%s: x | low", name)
+                << encoding << QByteArray(locale) << QString("x") + kLow;
+            QTest::addRow("%s: high | line break", name)
+                << encoding << QByteArray(locale) << QString(kHigh) + "\n";
+        }
+    }
+    void aLoneSurrogateAtAPieceSeamIsWrittenAsEncoded() {
+        QFETCH(TextEncoding, encoding);
+        QFETCH(QByteArray, locale);
+        QFETCH(QString, atSeam);
+        const LocaleEncoding localeEncoding(locale);
+        QString text(300000, u'a');
+        for (int i = 100; i < text.size(); i += 101) text[i] = u'\n';
+        constexpr qsizetype kSeam = 256 * 1024;
+        text[kSeam - 1] = atSeam[0];
+        text[kSeam] = atSeam[1];
+        const QString path = folder.filePath("seam.txt");
+        TextFileCodec::writeFile(path, text, encoding, localeEncoding);
+        const QByteArray encoded = TextFileCodec::encode(text, encoding, localeEncoding);
+        QCOMPARE(contents(path).size(), encoded.size());
+        QVERIFY(contents(path) == encoded);
     }
 
     void aLinkStaysALinkAndPermissionsAreKept() {
@@ -311,21 +450,72 @@ private slots:
         QCOMPARE(contents(path), QByteArray("old"));
     }
 
-    void aReadOnlyFolderIsReported() {
+    // In a folder that may not be written, a new file cannot be made; an existing writable
+    // file is written in place (the same inode), as no file can be put beside it.
+    void aReadOnlyFolderIsReportedForANewFileOnly() {
         QTemporaryDir readOnly;
         const QString existing = readOnly.filePath("existing.txt");
         const QString fresh = readOnly.filePath("fresh.txt");
         QVERIFY(writeBytes(existing, "old"));
+        const ino_t inode = inodeOf(existing);
         Immutable locked(readOnly.path());
         if (!locked.ok()) QSKIP("chattr +i is not available here (needs root and ext4/tmpfs)");
-        for (const QString& path : {existing, fresh}) {
-            const QString message = messageOf<EFCreateError>(
-                [&] { TextFileCodec::writeFile(path, u"new", TextEncoding::Locale); });
-            QVERIFY2(message.startsWith(QString("Cannot create file \"%1\". ").arg(path)),
-                     qPrintable(message));
-        }
-        QCOMPARE(contents(existing), QByteArray("old"));
+        const QString message = messageOf<EFCreateError>(
+            [&] { TextFileCodec::writeFile(fresh, u"new", TextEncoding::Locale); });
+        QVERIFY2(message.startsWith(QString("Cannot create file \"%1\". ").arg(fresh)),
+                 qPrintable(message));
+
+        QCOMPARE(messageOf<EFCreateError>(
+                     [&] { TextFileCodec::writeFile(existing, u"new\ntext", TextEncoding::Utf8); }),
+                 QString("<no error>"));
+        QCOMPARE(contents(existing), QByteArray("\xEF\xBB\xBFnew\r\ntext"));
+        QCOMPARE(inodeOf(existing), inode);
+        TextFileCodec::writeFile(existing, u"x", TextEncoding::Locale);  // shorter: cut to length
+        QCOMPARE(contents(existing), QByteArray("x"));
         QCOMPARE(entries(readOnly.path()), QStringList{"existing.txt"});
+    }
+
+    void aFileThatIsNotWritableInAReadOnlyFolderKeepsItsContent() {
+        QTemporaryDir readOnly;
+        const QString existing = readOnly.filePath("existing.txt");
+        QVERIFY(writeBytes(existing, "old"));
+        Immutable lockedFile(existing);
+        Immutable lockedFolder(readOnly.path());
+        if (!lockedFile.ok() || !lockedFolder.ok())
+            QSKIP("chattr +i is not available here (needs root and ext4/tmpfs)");
+        QCOMPARE(messageOf<EFCreateError>(
+                     [&] { TextFileCodec::writeFile(existing, u"new", TextEncoding::Locale); }),
+                 QString("Cannot create file \"%1\". Operation not permitted").arg(existing));
+        QCOMPARE(contents(existing), QByteArray("old"));
+    }
+
+    // A file with other hard links is written in place: a rename would leave the other names
+    // on the old text. Decided so because being one file is what a link means to its user.
+    void aHardLinkedFileStaysOneFile() {
+        const QString path = folder.filePath("linked.txt");
+        const QString other = folder.filePath("other name.txt");
+        QFile::remove(path);
+        QFile::remove(other);
+        QVERIFY(writeBytes(path, "old text"));
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()),
+                 0);
+        TextFileCodec::writeFile(path, u"new", TextEncoding::Locale);
+        QCOMPARE(contents(other), QByteArray("new"));
+        QCOMPARE(inodeOf(other), inodeOf(path));
+    }
+
+    // The atomic replacement keeps the owner and group of the file it replaces.
+    void theOwnerIsKept() {
+        if (geteuid() != 0) QSKIP("only root can give a file to another user");
+        const QString path = folder.filePath("owned.txt");
+        QVERIFY(writeBytes(path, "old"));
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 4242, 4343), 0);
+        const ino_t inode = inodeOf(path);
+        TextFileCodec::writeFile(path, u"new", TextEncoding::Locale);
+        QCOMPARE(contents(path), QByteArray("new"));
+        QVERIFY(inodeOf(path) != inode);  // replaced, atomically
+        QCOMPARE(QFileInfo(path).ownerId(), 4242u);
+        QCOMPARE(QFileInfo(path).groupId(), 4343u);
     }
 
     void aFullDiskLeavesTheOldFileWhole() {

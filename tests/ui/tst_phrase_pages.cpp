@@ -253,7 +253,8 @@ private slots:
         TForm1 form;
         settle(form, [&] { form.BitBtn9Click(); });
         QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages[0].startsWith("error: Cannot write file"), qPrintable(messages[0]));
+        QCOMPARE(messages[0], QString("error: Cannot write file \"%1\". Operation not permitted.")
+                                  .arg(QDir::current().absoluteFilePath("Own Strings.pctalk")));
         QCOMPARE(gridRows(form), QStringList({"a", "b"}));
         QCOMPARE(fileBytes(), QByteArray("b\r\na\r\n"));
     }

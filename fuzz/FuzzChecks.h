@@ -1,0 +1,19 @@
+#pragma once
+
+// The promises of src/text that the fuzz harnesses check, stated once: the libFuzzer harnesses
+// and the corpus replay test (tests/text/tst_fuzz_corpus.cpp) call the same functions.
+#include <QByteArrayView>
+#include <QString>
+
+namespace FuzzChecks {
+
+/// TextFileCodec. The first byte picks the encoding and what the rest is: file bytes to decode
+/// and save back, or UTF-16 text to encode and read back. Files are written in folder, which
+/// must exist. Returns what broke, or an empty string when every promise held.
+QString checkTextFileCodec(QByteArrayView input, const QString& folder);
+
+/// PhraseStore on a real file in folder: the first byte picks the locale's encoding and the
+/// collation, the rest is the file. Returns what broke, or an empty string.
+QString checkPhraseStore(QByteArrayView input, const QString& folder);
+
+}  // namespace FuzzChecks
