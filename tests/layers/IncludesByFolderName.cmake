@@ -1,0 +1,15 @@
+# Fails when a source under SOURCE_DIR includes a header by a path that climbs out of its
+# folder ("../"), which would get past the include roots of the layers.
+file(GLOB_RECURSE sources "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
+set(found "")
+foreach(source IN LISTS sources)
+    file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]*\\.\\./")
+    foreach(line IN LISTS lines)
+        file(RELATIVE_PATH name "${SOURCE_DIR}" "${source}")
+        string(APPEND found "\n  ${name}: ${line}")
+    endforeach()
+endforeach()
+if(found)
+    message(FATAL_ERROR "Headers included by a relative path out of their folder:${found}")
+endif()
+message(STATUS "Every include names its folder")
