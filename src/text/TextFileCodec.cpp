@@ -39,20 +39,26 @@ QString decodeUnicode(QStringConverter::Encoding encoding, QByteArrayView body) 
 // the processor's cache, large enough that the calls cost nothing.
 constexpr qsizetype kPieceLength = 256 * 1024;
 
-void appendUnicode(QByteArray& out, QStringConverter::Encoding encoding, QStringView text) {
+void appendUnicode(QByteArray& out, QStringConverter::Encoding encoding, QStringView text,
+                   TextLineBreaks breaks) {
     QStringEncoder encoder(encoding);
+    const bool toCrLf = breaks == TextLineBreaks::Lf;
+    const auto append = [&](char* at, QStringView run) {
+        return toCrLf ? LineBreaks::appendWithCrLf(encoder, at, run)
+                      : encoder.appendToBuffer(at, run);
+    };
     const qsizetype start = out.size();
-    out.resize(start + encoder.requiredSpace(LineBreaks::lengthWithCrLf(text)));
+    out.resize(start +
+               encoder.requiredSpace(toCrLf ? LineBreaks::lengthWithCrLf(text) : text.size()));
     char* end = out.data() + start;
     if (encoding == QStringConverter::Utf8) {
         // UTF-8 cannot hold a lone surrogate: it becomes '?' (one byte, less than the room the
         // code unit was given). The encoder never sees one, so it holds nothing back at the end.
         Surrogates::forEachRun(
-            text, [&](QStringView run) { end = LineBreaks::appendWithCrLf(encoder, end, run); },
-            [&] { *end++ = '?'; });
+            text, [&](QStringView run) { end = append(end, run); }, [&] { *end++ = '?'; });
     } else {
         // UTF-16 holds a lone surrogate as it stands, and decoding keeps it: written unchanged.
-        end = LineBreaks::appendWithCrLf(encoder, end, text);
+        end = append(end, text);
     }
     out.truncate(end - out.constData());
 }
@@ -68,22 +74,23 @@ qsizetype pieceEnd(QStringView text, qsizetype start) {
 
 // Appends a piece of text, without the mark, in the encoding.
 void appendEncoded(QByteArray& out, QStringView text, TextEncoding encoding,
-                   const LocaleEncoding& locale) {
+                   const LocaleEncoding& locale, TextLineBreaks breaks = TextLineBreaks::Lf) {
+    const bool toCrLf = breaks == TextLineBreaks::Lf;
     switch (encoding) {
         case TextEncoding::Utf8:
-            appendUnicode(out, QStringConverter::Utf8, text);
+            appendUnicode(out, QStringConverter::Utf8, text, breaks);
             return;
         case TextEncoding::Utf16LE:
-            appendUnicode(out, QStringConverter::Utf16LE, text);
+            appendUnicode(out, QStringConverter::Utf16LE, text, breaks);
             return;
         case TextEncoding::Utf16BE:
-            appendUnicode(out, QStringConverter::Utf16BE, text);
+            appendUnicode(out, QStringConverter::Utf16BE, text, breaks);
             return;
         case TextEncoding::Windows1252:
-            Windows1252::appendEncoded(out, text, true);
+            Windows1252::appendEncoded(out, text, toCrLf);
             return;
         case TextEncoding::Locale:
-            locale.appendEncoded(out, text, true);
+            locale.appendEncoded(out, text, toCrLf);
             return;
     }
 }
@@ -157,12 +164,13 @@ TextDocument TextFileCodec::readFile(const QString& path) {
     }
 }
 
-void TextFileCodec::writeFile(const QString& path, QStringView text, TextEncoding encoding) {
-    writeFile(path, text, encoding, LocaleEncoding::current());
+void TextFileCodec::writeFile(const QString& path, QStringView text, TextEncoding encoding,
+                              TextLineBreaks breaks) {
+    writeFile(path, text, encoding, LocaleEncoding::current(), breaks);
 }
 
 void TextFileCodec::writeFile(const QString& path, QStringView text, TextEncoding encoding,
-                              const LocaleEncoding& locale) {
+                              const LocaleEncoding& locale, TextLineBreaks breaks) {
     const auto fail = [&](const QString& reason) {
         return EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
     };
@@ -178,7 +186,7 @@ void TextFileCodec::writeFile(const QString& path, QStringView text, TextEncodin
                 return false;
             }
             const qsizetype end = pieceEnd(text, start);
-            appendEncoded(piece, text.sliced(start, end - start), encoding, locale);
+            appendEncoded(piece, text.sliced(start, end - start), encoding, locale, breaks);
             start = end;
             return true;
         });

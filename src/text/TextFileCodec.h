@@ -13,6 +13,10 @@
 /// encoding) without one.
 enum class TextEncoding { Locale, Utf8, Utf16LE, Utf16BE, Windows1252 };
 
+/// How the lines of a text to be written are separated: by '\n' (written as CR LF), or already
+/// by CR LF (written as they stand, so a large document kept in that form needs no copy).
+enum class TextLineBreaks { Lf, CrLf };
+
 struct TextDocument {
     QString text;
     TextEncoding encoding = TextEncoding::Locale;
@@ -58,7 +62,8 @@ public:
     /// left whole. A writable file in a folder that may not be written, or with other hard
     /// links, is overwritten in place instead (see FileAccess::replaceAtomically).
     /// The bytes written are always those encode() gives for the same text.
-    static void writeFile(const QString& path, QStringView text, TextEncoding encoding);
     static void writeFile(const QString& path, QStringView text, TextEncoding encoding,
-                          const LocaleEncoding& locale);
+                          TextLineBreaks breaks = TextLineBreaks::Lf);
+    static void writeFile(const QString& path, QStringView text, TextEncoding encoding,
+                          const LocaleEncoding& locale, TextLineBreaks breaks = TextLineBreaks::Lf);
 };

@@ -1,5 +1,6 @@
-// libFuzzer harness for PhraseStore: readLines and refresh on a real file. The promises are checked
-// in FuzzChecks.cpp; a broken one is printed and aborts, so libFuzzer keeps the input as a crash.
+// The libFuzzer entry point, built once per harness: PARLEVO_FUZZ_CHECK names the check of
+// FuzzChecks.h it runs (the CMakeLists sets it). A broken promise is printed and aborts, so
+// libFuzzer keeps the input as a crash.
 #include <QDir>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -26,7 +27,7 @@ const QString& folder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QString broken = FuzzChecks::checkPhraseStore(
+    const QString broken = FuzzChecks::PARLEVO_FUZZ_CHECK(
         QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)), folder());
     if (!broken.isEmpty()) {
         std::fprintf(stderr, "PROMISE BROKEN: %s\n", broken.toLocal8Bit().constData());
