@@ -14,6 +14,13 @@ SpeechRuntime::SpeechRuntime()
       connection(std::make_shared<PulseConnection>()),
       pulseSink(std::make_shared<PulseAudioSink>(connection)) {}
 
+SpeechRuntime::SpeechRuntime(std::shared_ptr<EspeakEngine> sharedEngine)
+    : delivery(std::make_shared<EventDelivery>()),
+      engine(std::move(sharedEngine)),
+      connection(std::make_shared<PulseConnection>()),
+      pulseSink(std::make_shared<PulseAudioSink>(connection)),
+      ownsEngine(false) {}
+
 SpeechRuntime::~SpeechRuntime() {
     shutdown();
 }
@@ -47,7 +54,7 @@ std::function<Ref<IInterface>()> SpeechRuntime::voiceFactory(
 void SpeechRuntime::shutdown() {
     // Synthesis ends first, so nothing new is made; the failures of utterances it cuts short
     // are still delivered. Then delivery ends. The connection goes with its last stream.
-    engine->stop();
+    if (ownsEngine) engine->stop();
     delivery->stop();
 }
 

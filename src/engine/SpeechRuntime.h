@@ -16,10 +16,18 @@ class PulseConnection;
 /// main block owns one; tests make their own. Shutting down goes in a fixed order: the engine
 /// first (no more synthesis), then event delivery, then the sound-server connection (once the
 /// last stream on it is gone).
+///
+/// espeak-ng keeps global state, so a process runs one engine thread. A second runtime (a test
+/// of its own sound-server connection, say) shares the first one's engine, and leaves stopping
+/// it to that one.
 class SpeechRuntime {
 public:
     SpeechRuntime();
+    explicit SpeechRuntime(std::shared_ptr<EspeakEngine> sharedEngine);
     ~SpeechRuntime();
+
+    /// This runtime's engine, for a second runtime in the same process.
+    std::shared_ptr<EspeakEngine> engineToShare() const { return engine; }
 
     /// Starts espeak-ng's initialisation and the sound-server connection in the background and
     /// returns at once, so that the first Speak is as quick as later ones.
@@ -48,6 +56,7 @@ private:
     std::shared_ptr<EspeakEngine> engine;
     std::shared_ptr<PulseConnection> connection;
     std::shared_ptr<AudioSink> pulseSink;
+    bool ownsEngine = true;
 };
 
 /// Makes the sink for each new voice object.

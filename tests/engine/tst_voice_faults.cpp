@@ -3,11 +3,14 @@
 // application's one handler once, with its reason; nothing hangs, and the next try works once
 // the cause is gone.
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <vector>
 
 #include "VoiceTestSupport.h"
 #include "platform/ErrorBoundary.h"
@@ -16,51 +19,72 @@
 
 namespace {
 
-/// A private PulseAudio with a null sink, started and stopped by this test.
+/// A private PulseAudio with a null sink, started and stopped by this test. Started with
+/// posix_spawn rather than a fork: the test's threads are running, and a fork of a threaded
+/// process is something ThreadSanitizer cannot follow.
 class PrivateSoundServer {
 public:
     explicit PrivateSoundServer(const QString& dir) : socket(dir + QStringLiteral("/native")) {
-        QStringList args{
-            QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-            QStringLiteral("--exit-idle-time=-1"),
+        const QList<QByteArray> args{
+            "pulseaudio",
+            "-n",
+            "--daemonize=no",
+            "--exit-idle-time=-1",
             QStringLiteral("--load=module-native-protocol-unix socket=%1 auth-anonymous=1")
-                .arg(socket),
-            QStringLiteral("--load=module-null-sink sink_name=fault_null")};
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("PULSE_SERVER"));
-        env.insert(QStringLiteral("HOME"), dir);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir);
-        env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), dir);
-        env.insert(QStringLiteral("PULSE_STATE_PATH"), dir);
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral("pulseaudio"), args);
+                .arg(socket)
+                .toLocal8Bit(),
+            "--load=module-null-sink sink_name=fault_null"};
+        QList<QByteArray> env;
+        const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : system.keys()) {
+            if (name == QLatin1String("PULSE_SERVER") || name == QLatin1String("HOME") ||
+                name.startsWith(QLatin1String("XDG_RUNTIME_DIR")) ||
+                name.startsWith(QLatin1String("PULSE_")))
+                continue;
+            env << (name + u'=' + system.value(name)).toLocal8Bit();
+        }
+        for (const char* name :
+             {"HOME", "XDG_RUNTIME_DIR", "PULSE_RUNTIME_PATH", "PULSE_STATE_PATH"})
+            env << QByteArray(name) + '=' + dir.toLocal8Bit();
+        std::vector<char*> argv, envp;
+        for (const QByteArray& arg : args) argv.push_back(const_cast<char*>(arg.constData()));
+        for (const QByteArray& entry : env) envp.push_back(const_cast<char*>(entry.constData()));
+        argv.push_back(nullptr);
+        envp.push_back(nullptr);
+        if (posix_spawnp(&pid, "pulseaudio", nullptr, nullptr, argv.data(), envp.data()) != 0)
+            pid = 0;
     }
     ~PrivateSoundServer() { stop(); }
     QString address() const { return QStringLiteral("unix:") + socket; }
     bool waitUntilListening() {
-        process.waitForStarted(3000);
-        for (int i = 0; i < 100 && process.state() == QProcess::Running; ++i) {
+        for (int i = 0; i < 100 && running(); ++i) {
             if (QFile::exists(socket)) return true;
             QTest::qWait(50);
         }
-        qWarning() << "pulseaudio did not start:" << process.readAllStandardError().right(2000);
+        qWarning() << "pulseaudio did not start";
         return false;
     }
     void stop() {
-        if (process.state() == QProcess::NotRunning) return;
-        freeze(false);
-        process.kill();
-        process.waitForFinished(3000);
+        if (!running()) return;
+        ::kill(pid, SIGCONT);
+        ::kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = 0;
     }
     /// Stops (or continues) the server's process: it is still there but answers nothing.
     void freeze(bool frozen) {
-        if (process.state() == QProcess::Running)
-            ::kill(pid_t(process.processId()), frozen ? SIGSTOP : SIGCONT);
+        if (running()) ::kill(pid, frozen ? SIGSTOP : SIGCONT);
     }
 
 private:
+    bool running() {
+        if (pid <= 0) return false;
+        if (waitpid(pid, nullptr, WNOHANG) == pid) pid = 0;
+        return pid > 0;
+    }
+
     QString socket;
-    QProcess process;
+    pid_t pid = 0;
 };
 
 }  // namespace
@@ -114,7 +138,8 @@ private slots:
     }
     void cleanupTestCase() { setExceptionHandler({}); }
 
-    // A runtime keeps its connection to the server while it works, so each case has its own.
+    // A runtime keeps its connection to the server while it works, so each case has its own
+    // (sharing the one engine: espeak-ng is one per process).
     void soundServerFaultsAreShownOnceAndTheNextSpeakRecovers_data() {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message");
@@ -141,7 +166,7 @@ private slots:
                                                    : server.address().toUtf8());
         if (fault == "freeze-first") server.freeze(true);
 
-        SpeechRuntime runtime;
+        SpeechRuntime runtime(testSpeechRuntime().engineToShare());
         registerEspeakVoiceClass(runtime);
         TSpVoice voice(nullptr);
         speakAsync(voice, QStringLiteral("This sentence is long enough to be cut off by the "
@@ -169,7 +194,7 @@ private slots:
 
     void cuttingOffAFailingUtteranceReportsNothing() {
         qputenv("PULSE_SERVER", "unix:/nonexistent/parlevo/native");
-        SpeechRuntime runtime;
+        SpeechRuntime runtime(testSpeechRuntime().engineToShare());
         registerEspeakVoiceClass(runtime);
         TSpVoice voice(nullptr);
         speakAsync(voice, QStringLiteral("Nobody will hear this."));
