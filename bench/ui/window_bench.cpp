@@ -21,9 +21,9 @@
 #include <thread>
 
 #include "app/ParlevoApplication.h"
-#include "support/TestSpeechRuntime.h"
 #include "support/BenchUtil.h"
 #include "support/MonitorRecorder.h"
+#include "support/TestSpeechRuntime.h"
 #include "ui/StringGrid.h"
 #include "ui/TextFileDialog.h"
 #include "ui/Unit1.h"
@@ -46,7 +46,10 @@ int speakChild(int runs) {
     // A new listener on the null sink hears sound only after up to two seconds.
     MonitorRecorder monitor;
     waitFor([] { return false; }, 2500);
+    // As the main block does: the engine warms while the window is built, the connection once
+    // it is shown.
     registerEspeakVoiceClass(testSpeechRuntime());
+    testSpeechRuntime().warmUpEngine();
     TForm1 form;
     form.show();
     testSpeechRuntime().warmUp();

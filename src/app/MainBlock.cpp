@@ -24,6 +24,10 @@ int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&
     // own order when the run ends.
     SpeechRuntime speech;
     registerEspeakVoiceClass(speech);
+    // espeak-ng loads its data on the engine thread while the window is built on this one, so
+    // a click the moment the window appears is heard as quickly as later ones. The sound-server
+    // connection is made once the window is up: it would only compete for the same moment.
+    speech.warmUpEngine();
     struct Unregister {
         ~Unregister() { ClassRegistry::instance().unregisterClass(CLASS_SpVoice); }
     } unregisterAtEnd;

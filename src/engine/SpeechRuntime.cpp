@@ -30,6 +30,10 @@ void SpeechRuntime::warmUp() {
     connection->connectInBackground();
 }
 
+void SpeechRuntime::warmUpEngine() {
+    engine->warmUp();
+}
+
 void SpeechRuntime::setDataPath(const QString& path) {
     engine->setDataPath(path);
 }

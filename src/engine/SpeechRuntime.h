@@ -32,6 +32,8 @@ public:
     /// Starts espeak-ng's initialisation and the sound-server connection in the background and
     /// returns at once, so that the first Speak is as quick as later ones.
     void warmUp();
+    /// Starts only espeak-ng's initialisation in the background.
+    void warmUpEngine();
     /// Where espeak-ng finds its data; empty for its own default. Applies from the next
     /// utterance.
     void setDataPath(const QString& path);

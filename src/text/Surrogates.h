@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringView>
+#include <algorithm>
 
 // Lone surrogates: a UTF-16 code unit of D800..DFFF that is not one half of a pair. No narrow
 // encoding and not UTF-8 can hold one. They are found here, before a converter sees them: Qt's
@@ -20,9 +21,20 @@ inline bool isLoneAt(QStringView text, qsizetype i) {
 /// Where the first lone surrogate of text is, or -1.
 inline qsizetype indexOfLone(QStringView text, qsizetype from = 0) {
     const char16_t* data = text.utf16();
-    for (qsizetype i = from; i < text.size(); ++i) {
-        // One comparison per code unit; pairs are rare, lone halves rarer.
-        if (char16_t(data[i] - 0xD800) < 0x800 && isLoneAt(text, i)) return i;
+    const qsizetype size = text.size();
+    // Most text has no surrogate at all: blocks are checked without a branch per code unit (the
+    // compiler vectorises the inner loop), and only a block with a surrogate is looked into.
+    constexpr qsizetype kBlock = 64;
+    qsizetype i = from;
+    while (i < size) {
+        const qsizetype end = std::min(size, i + kBlock);
+        bool any = false;
+        for (qsizetype j = i; j < end; ++j) any |= char16_t(data[j] - 0xD800) < 0x800;
+        if (any) {
+            for (qsizetype j = i; j < end; ++j)
+                if (char16_t(data[j] - 0xD800) < 0x800 && isLoneAt(text, j)) return j;
+        }
+        i = end;
     }
     return -1;
 }
