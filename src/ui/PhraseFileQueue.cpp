@@ -36,59 +36,50 @@ PhraseFileQueue::~PhraseFileQueue() {
 }
 
 void PhraseFileQueue::refresh(bool createFirst) {
-    enqueue([store = storeHere(), createFirst] {
-        PhraseFileResult result;
-        try {
-            if (createFirst) store.ensureExists();
-            refreshInto(result, store);
-        } catch (...) {
-            result.error = std::current_exception();
-        }
-        return result;
-    });
+    enqueue(PhraseFileResult::Kind::Refresh, {},
+            [store = storeHere(), createFirst](PhraseFileResult& result) {
+                if (createFirst) store.ensureExists();
+                refreshInto(result, store);
+            });
 }
 
 void PhraseFileQueue::add(const QString& phrase) {
-    enqueue([store = storeHere(), phrase] {
-        PhraseFileResult result;
-        result.kind = PhraseFileResult::Kind::Add;
-        result.phrase = phrase;
-        try {
-            store.append(phrase);
-            result.changed = true;
-            refreshInto(result, store);
-        } catch (...) {
-            result.error = std::current_exception();
-        }
-        return result;
-    });
+    enqueue(PhraseFileResult::Kind::Add, phrase,
+            [store = storeHere(), phrase](PhraseFileResult& result) {
+                store.append(phrase);
+                result.changed = true;
+                refreshInto(result, store);
+            });
 }
 
 void PhraseFileQueue::remove(const QString& phrase) {
-    enqueue([store = storeHere(), phrase] {
+    enqueue(PhraseFileResult::Kind::Delete, phrase,
+            [store = storeHere(), phrase](PhraseFileResult& result) {
+                PhraseStore::RemoveResult removed = store.remove(phrase);
+                result.changed = removed.found;
+                result.listed = removed.found;
+                result.phrases = std::move(removed.written);
+            });
+}
+
+void PhraseFileQueue::enqueue(PhraseFileResult::Kind kind, const QString& phrase,
+                              std::function<void(PhraseFileResult&)> job) {
+    ++waiting;
+    // The destructor waits for the worker, so this outlives every job; the result is posted to
+    // the window's loop, in the order the one worker thread finishes the jobs. Whatever a job
+    // raises travels in the result, to be raised on the window's thread.
+    worker.start([this, kind, phrase, job = std::move(job)] {
         PhraseFileResult result;
-        result.kind = PhraseFileResult::Kind::Delete;
+        result.kind = kind;
         result.phrase = phrase;
         try {
-            PhraseStore::RemoveResult removed = store.remove(phrase);
-            result.changed = removed.found;
-            result.listed = removed.found;
-            result.phrases = std::move(removed.written);
+            job(result);
         } catch (...) {
             result.error = std::current_exception();
         }
-        return result;
-    });
-}
-
-void PhraseFileQueue::enqueue(std::function<PhraseFileResult()> job) {
-    ++waiting;
-    // The destructor waits for the worker, so this outlives every job; the result is posted to
-    // the window's loop, in the order the one worker thread finishes the jobs.
-    worker.start([this, job = std::move(job)] {
         QMetaObject::invokeMethod(
             this,
-            [this, result = job()]() mutable {
+            [this, result = std::move(result)]() mutable {
                 PhraseFileResult delivered = std::move(result);
                 --waiting;
                 emit finished(delivered);

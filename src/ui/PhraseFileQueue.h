@@ -44,7 +44,9 @@ signals:
     void finished(const PhraseFileResult& result);
 
 private:
-    void enqueue(std::function<PhraseFileResult()> job);
+    /// Runs job on the worker with a result of that kind for that phrase.
+    void enqueue(PhraseFileResult::Kind kind, const QString& phrase,
+                 std::function<void(PhraseFileResult&)> job);
 
     QThreadPool worker;
     int waiting = 0;
