@@ -52,7 +52,12 @@ std::optional<QString> LocaleEncoding::decode(QByteArrayView bytes) const {
 
 bool LocaleEncoding::appendEncoded(QByteArray& out, QStringView text, bool crLfLineBreaks) const {
     const qsizetype start = out.size();
-    if (!Surrogates::hasLone(text)) {
+    // Qt's UTF-8 encoder reports a lone surrogate within the text as an error and only holds
+    // one back silently at the very end, so for UTF-8 a look at the end is enough and a large
+    // document is not scanned twice. ICU's converters are not trusted that far.
+    const bool mayHoldLone =
+        utf8 ? !text.isEmpty() && text.back().isSurrogate() : Surrogates::hasLone(text);
+    if (!mayHoldLone) {
         // One pass over all the text, then the line breaks widened in the bytes: far quicker for
         // a large document than encoding it line by line.
         QStringEncoder encoder = makeEncoder(encodingName, utf8);
