@@ -8,6 +8,8 @@ packages=(
     libespeak-ng-dev espeak-ng-data espeak-ng
     libpulse-dev pulseaudio pulseaudio-utils
     libsonic-dev
+    libexttextcat-dev  # which language a paragraph is in
+    qt6-l10n-tools qt6-translations-l10n  # lrelease; Qt's own translations
     desktop-file-utils appstream
     clang libclang-rt-14-dev  # tools/fuzz: libFuzzer and the sanitizers
     fonts-dejavu-core
