@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/EspeakVoiceList.h"
+#include "engine/ParagraphVoices.h"
 #include "engine/TextChunks.h"
 #include "engine/Utterance.h"
 #include "speech/SpeechInterfaces.h"
@@ -143,6 +145,7 @@ void EspeakEngine::setDataPath(const QString& path) {
 }
 
 void EspeakEngine::synthesise(std::shared_ptr<Utterance> utterance) {
+    utterance->attachEngine([bell = doorbell] { bell->ring(); });
     {
         std::lock_guard lock(mutex);
         if (stopping) {
@@ -155,6 +158,63 @@ void EspeakEngine::synthesise(std::shared_ptr<Utterance> utterance) {
         if (state == State::Idle || state == State::Failed || dataPathChanged) requestInitLocked();
     }
     doorbell->ring();
+}
+
+void EspeakEngine::listVoices(std::function<void(QList<VoiceDescription>)> done) {
+    post([this, done = std::move(done)](bool ready) {
+        done(ready ? installedVoices() : QList<VoiceDescription>{});
+    });
+}
+
+void EspeakEngine::tryVoice(const QString& id, std::function<void(CallStatus)> done) {
+    post([this, id, done = std::move(done)](bool ready) {
+        if (!ready) {
+            std::unique_lock lock(mutex);
+            const QString reason = failure;
+            lock.unlock();
+            done(CallStatus::failure(reason));
+            return;
+        }
+        const QString error = EspeakVoiceList::load(id);
+        loadedVoice = error.isEmpty() ? id : QString();
+        done(error.isEmpty() ? CallStatus::success() : CallStatus::failure(error));
+    });
+}
+
+void EspeakEngine::post(Task task) {
+    {
+        std::lock_guard lock(mutex);
+        if (stopping) return;
+        tasks.push_back(std::move(task));
+        if (state == State::Idle) requestInitLocked();
+    }
+    doorbell->ring();
+}
+
+bool EspeakEngine::runTask() {
+    Task task;
+    bool ready;
+    {
+        std::lock_guard lock(mutex);
+        if (tasks.empty() || state == State::Idle || state == State::Initialising) return false;
+        task = std::move(tasks.front());
+        tasks.pop_front();
+        ready = state == State::Ready;
+    }
+    try {
+        task(ready);
+    } catch (...) {
+        // A task's answer is its caller's code: whatever it throws must not end this thread.
+    }
+    return true;
+}
+
+const QList<VoiceDescription>& EspeakEngine::installedVoices() {
+    if (!voices) {
+        voices = EspeakVoiceList::readInstalled();
+        loadedVoice.clear();  // trying mbrola voices may have changed it
+    }
+    return *voices;
 }
 
 void EspeakEngine::requestInitLocked() {
@@ -179,6 +239,7 @@ void EspeakEngine::run() {
             }
             ready = state == State::Ready;
         }
+        if (runTask()) continue;
         std::shared_ptr<Job> job = ready ? nextJob() : nullptr;
         if (!job) {
             doorbell->wait(seen);
@@ -238,9 +299,11 @@ void EspeakEngine::initialise() {
         espeak_ng_Terminate();
         espeakInitialised = false;
     }
+    loadedVoice.clear();
+    voices.reset();
+    paragraphVoices.reset();
 
     QString error;
-    int rate = 0;
     const QByteArray pathBytes = path.toLocal8Bit();
     espeak_ng_InitializePath(path.isEmpty() ? nullptr : pathBytes.constData());
     espeak_ng_ERROR_CONTEXT context = nullptr;
@@ -255,8 +318,10 @@ void EspeakEngine::initialise() {
             espeak_SetSynthCallback(onSynth);
             status = espeak_ng_SetVoiceByName(ESPEAKNG_DEFAULT_VOICE);
         }
-        if (status != ENS_OK) error = statusText(status);
-        rate = espeak_ng_GetSampleRate();
+        if (status != ENS_OK)
+            error = statusText(status);
+        else
+            loadedVoice = QStringLiteral(ESPEAKNG_DEFAULT_VOICE);
     }
     if (error.isEmpty()) {
         // One tiny utterance loads what the first real one would otherwise wait for.
@@ -265,7 +330,6 @@ void EspeakEngine::initialise() {
                              nullptr, nullptr);
     }
 
-    sampleRate = rate;
     QString failed;
     {
         std::lock_guard lock(mutex);
@@ -282,18 +346,62 @@ void EspeakEngine::initialise() {
     if (!failed.isEmpty()) failAll(failed);
 }
 
+QString EspeakEngine::chunkVoice(Job& job, qsizetype& end) {
+    if (!job.choice.detectLanguage || EspeakVoiceList::isMbrola(job.choice.id))
+        return job.choice.id;
+    if (job.from >= job.paragraphStop) {
+        if (!paragraphVoices)
+            paragraphVoices = std::make_unique<ParagraphVoices>(installedVoices());
+        const QString& text = job.utterance->text();
+        job.paragraphStop = paragraphEnd(text, job.from);
+        job.paragraphVoice = paragraphVoices->voiceFor(
+            QStringView(text).mid(job.from, job.paragraphStop - job.from), job.choice.id);
+    }
+    end = std::min(end, job.paragraphStop);
+    return job.paragraphVoice;
+}
+
+bool EspeakEngine::useVoice(Job& job, const QString& voice) {
+    Utterance& utterance = *job.utterance;
+    const QString name = voice.isEmpty() ? QStringLiteral(ESPEAKNG_DEFAULT_VOICE) : voice;
+    if (name != loadedVoice) {
+        const QString error = EspeakVoiceList::load(name);
+        loadedVoice = error.isEmpty() ? name : QString();
+        if (!error.isEmpty()) {
+            // A paragraph's own voice that fails leaves the paragraph to the chosen one.
+            if (voice != job.choice.id) return useVoice(job, job.choice.id);
+            const QString description =
+                job.choice.description.isEmpty() ? name : job.choice.description;
+            utterance.finishSynthesis(
+                QStringLiteral("The voice \"%1\" could not be loaded: %2").arg(description, error));
+            return false;
+        }
+    }
+    if (!job.voiced) {
+        utterance.beginSynthesis(EspeakVoiceList::sampleRate());
+    } else if (voice != job.lastVoice) {
+        utterance.addVoiceChange(utterance.synthesisedSamples(), name);
+    }
+    job.voiced = true;
+    job.lastVoice = voice;
+    return true;
+}
+
 bool EspeakEngine::synthesiseChunk(Job& job) {
     Utterance& utterance = *job.utterance;
     if (!job.begun) {
-        utterance.beginSynthesis(sampleRate, [bell = doorbell] { bell->ring(); });
+        job.choice = utterance.voice();
         job.begun = true;
     }
     const QString& text = utterance.text();
+    qsizetype end = nextChunkEnd(text, job.from);
+    const QString voice = job.from < text.size() ? chunkVoice(job, end) : job.choice.id;
+    if (!useVoice(job, voice)) return false;
     if (job.from >= text.size()) {
         utterance.finishSynthesis();
         return false;
     }
-    const qsizetype end = nextChunkEnd(text, job.from);
+    const int sampleRate = utterance.synthesisSampleRate();
     const QStringView chunkText = QStringView(text).mid(job.from, end - job.from);
     const QByteArray utf8 = chunkText.toUtf8();
     const ChunkPositions positions(chunkText, job.from);

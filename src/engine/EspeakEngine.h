@@ -1,14 +1,19 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
-class Utterance;
+#include "engine/Utterance.h"
+#include "speech/SpeechInterfaces.h"
+
+class ParagraphVoices;
 
 /// Rings the engine awake: new work, room in an utterance's buffer, an utterance ended. Shared
 /// with the utterances, so ringing is safe whatever lives longer.
@@ -43,6 +48,11 @@ public:
     /// Takes an utterance for synthesis; returns at once. If espeak-ng cannot start, the
     /// utterance fails with the reason, and the next one tries again.
     void synthesise(std::shared_ptr<Utterance> utterance);
+    /// Calls done on the engine thread with every voice and variant that can speak (read once,
+    /// then kept); an empty list if espeak-ng cannot start.
+    void listVoices(std::function<void(QList<VoiceDescription>)> done);
+    /// Loads a voice on the engine thread and calls done there with the outcome.
+    void tryVoice(const QString& id, std::function<void(CallStatus)> done);
     /// Ends the thread; utterances still being synthesised fail. Called once, at shutdown.
     void stop();
 
@@ -55,9 +65,25 @@ private:
         std::shared_ptr<Utterance> utterance;
         qsizetype from = 0;  // the next chunk starts here
         bool begun = false;
+        VoiceChoice choice;           // taken at the first chunk
+        bool voiced = false;          // a chunk has been spoken with lastVoice
+        QString lastVoice;            // the voice of the chunk before
+        qsizetype paragraphStop = 0;  // where the paragraph of paragraphVoice ends
+        QString paragraphVoice;
     };
+    /// Work for the engine thread besides synthesis; told whether espeak-ng is ready.
+    using Task = std::function<void(bool ready)>;
 
     void requestInitLocked();
+    void post(Task task);
+    /// Runs one waiting task, if any and if espeak-ng is ready or failed; true if it did.
+    bool runTask();
+    const QList<VoiceDescription>& installedVoices();
+    /// The voice for the chunk starting at job.from, and where that chunk must end at most.
+    QString chunkVoice(Job& job, qsizetype& end);
+    /// Makes voice (a voice id) the one that speaks the job's next chunk; false if the job
+    /// ended because the chosen voice could not be loaded.
+    bool useVoice(Job& job, const QString& voice);
     void run();
     void initialise();
     /// The job to synthesise next, or null when nobody wants more; drops ended ones.
@@ -76,10 +102,13 @@ private:
     QString dataPath;
     bool dataPathChanged = false;
     std::deque<std::shared_ptr<Job>> jobs;
+    std::deque<Task> tasks;
 
     // Engine thread only.
-    int sampleRate = 0;
     bool espeakInitialised = false;
+    QString loadedVoice;  // the voice espeak-ng has loaded; empty when unsure
+    std::optional<QList<VoiceDescription>> voices;
+    std::unique_ptr<ParagraphVoices> paragraphVoices;  // made at the first detection
 
     std::thread thread;  // last: starts once everything above is ready
 };

@@ -156,6 +156,52 @@ CallStatus EspeakVoice::WaitUntilDone(int32_t msTimeout, bool* done) {
     return CallStatus::success();
 }
 
+CallStatus EspeakVoice::get_Voice(Ref<ISpeechObjectToken>* voice) {
+    const VoiceChoice choice = settings->voice();
+    *voice = choice.id.isEmpty() ? nullptr
+                                 : std::make_shared<SpObjectToken>(choice.id, choice.description);
+    return CallStatus::success();
+}
+
+CallStatus EspeakVoice::putref_Voice(const Ref<ISpeechObjectToken>& voice) {
+    QString id;
+    QString description;
+    if (voice) {
+        CallStatus status = voice->get_Id(&id);
+        if (!status.ok) return status;
+        status = voice->GetDescription(&description);
+        if (!status.ok) return status;
+        // espeak-ng looks voices up under its data folder: a name that climbs out of it or
+        // starts elsewhere is no voice of ours.
+        if (id.contains(QStringLiteral("..")) || id.startsWith(u'/'))
+            return CallStatus::failure(QStringLiteral("There is no voice \"%1\"").arg(id));
+        if (description.isEmpty()) description = id;
+    }
+    settings->changeVoice([&](VoiceChoice& choice) {
+        choice.id = id;
+        choice.description = description;
+    });
+    return CallStatus::success();
+}
+
+CallStatus EspeakVoice::get_LanguageDetection(bool* detect) {
+    *detect = settings->voice().detectLanguage;
+    return CallStatus::success();
+}
+
+CallStatus EspeakVoice::set_LanguageDetection(bool detect) {
+    settings->changeVoice([detect](VoiceChoice& choice) { choice.detectLanguage = detect; });
+    return CallStatus::success();
+}
+
+void EspeakVoice::GetVoicesAsync(std::function<void(QList<VoiceDescription>)> done) {
+    engine->listVoices(std::move(done));
+}
+
+void EspeakVoice::LoadVoiceAsync(const QString& id, std::function<void(CallStatus)> done) {
+    engine->tryVoice(id, std::move(done));
+}
+
 Ref<IConnectionPoint> EspeakVoice::FindConnectionPoint(const QUuid& eventIid) {
     return eventIid == DIID_ISpeechVoiceEvents ? events : nullptr;
 }

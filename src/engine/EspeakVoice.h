@@ -28,7 +28,9 @@ class EventDelivery;
 /// A failure while speaking (the engine failing, the sound server gone or not answering) ends
 /// that utterance; it is reported through the DISPID_SVEStreamFailed event, in Status's
 /// LastError, and as the result of a synchronous Speak.
-class EspeakVoice final : public ISpeechVoice, public IConnectionPointContainer {
+class EspeakVoice final : public ISpeechVoice,
+                          public ISpeechVoiceCatalog,
+                          public IConnectionPointContainer {
 public:
     EspeakVoice(std::shared_ptr<EspeakEngine> engine, std::shared_ptr<EventDelivery> delivery,
                 std::shared_ptr<AudioSink> sink);
@@ -43,6 +45,13 @@ public:
     CallStatus set_Volume(int32_t volume) override;
     CallStatus get_Status(SpeechVoiceStatus* status) override;
     CallStatus WaitUntilDone(int32_t msTimeout, bool* done) override;
+    CallStatus get_Voice(Ref<ISpeechObjectToken>* voice) override;
+    CallStatus putref_Voice(const Ref<ISpeechObjectToken>& voice) override;
+    CallStatus get_LanguageDetection(bool* detect) override;
+    CallStatus set_LanguageDetection(bool detect) override;
+
+    void GetVoicesAsync(std::function<void(QList<VoiceDescription>)> done) override;
+    void LoadVoiceAsync(const QString& id, std::function<void(CallStatus)> done) override;
 
     Ref<IConnectionPoint> FindConnectionPoint(const QUuid& eventIid) override;
 

@@ -45,6 +45,36 @@ qsizetype nextChunkEnd(QStringView text, qsizetype from, qsizetype maxLength) {
     return text[limit - 1].isHighSurrogate() ? limit - 1 : limit;
 }
 
+qsizetype paragraphEnd(QStringView text, qsizetype from) {
+    const qsizetype size = text.size();
+    qsizetype i = from;
+    while (i < size) {
+        if (!isLineBreak(text[i])) {
+            ++i;
+            continue;
+        }
+        // The line's last visible character: does it end a sentence (or a heading, a list item
+        // ending with a colon)?
+        qsizetype last = i;
+        while (last > from && text[last - 1].isSpace()) --last;
+        const bool lineEnds = last == from || endsSentence(text[last - 1]) ||
+                              text[last - 1] == u':' || text[last - 1] == u'"' ||
+                              text[last - 1] == u')' || text[last - 1] == QChar(0x00BB) ||
+                              text[last - 1] == QChar(0x201D);
+        qsizetype next = i + 1;
+        if (text[i] == u'\r' && next < size && text[next] == u'\n') ++next;
+        // A blank line, the text's end or a finished line end the paragraph.
+        qsizetype probe = next;
+        while (probe < size && text[probe].isSpace() && !isLineBreak(text[probe])) ++probe;
+        if (lineEnds || probe >= size || isLineBreak(text[probe])) {
+            while (next < size && text[next].isSpace()) ++next;
+            return next;
+        }
+        i = next;
+    }
+    return size;
+}
+
 qsizetype sentenceLength(QStringView text, qsizetype from, qsizetype end) {
     end = std::min(end, text.size());
     for (qsizetype i = from; i < end; ++i) {

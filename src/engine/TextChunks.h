@@ -12,6 +12,11 @@
 /// sentence (or word) that fits in maxLength characters. Never splits a surrogate pair.
 qsizetype nextChunkEnd(QStringView text, qsizetype from, qsizetype maxLength = 2000);
 
+/// Where the paragraph that starts at `from` ends, for choosing its language: after its line
+/// break, unless the line stops mid-sentence and the next line goes on (a hard-wrapped
+/// paragraph), in which case the paragraph goes on too.
+qsizetype paragraphEnd(QStringView text, qsizetype from);
+
 /// Length of the sentence starting at `from`, through its closing punctuation, within [from, end).
 qsizetype sentenceLength(QStringView text, qsizetype from, qsizetype end);
 

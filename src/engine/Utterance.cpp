@@ -43,10 +43,15 @@ bool Utterance::isFinal(UtteranceState state) {
            state == UtteranceState::Failed;
 }
 
+bool Utterance::isReleased(UtteranceState state) {
+    return state != UtteranceState::Queued && state != UtteranceState::WaitingForCaller;
+}
+
 // ---- Transitions: every change of state happens in this section. ----
 
 void Utterance::release(bool voicePaused) {
     UtteranceState before;
+    std::function<void()> wakeEngine;
     {
         std::lock_guard lock(mutex);
         before = current;
@@ -54,9 +59,16 @@ void Utterance::release(bool voicePaused) {
             current = UtteranceState::WaitingForTurn;
         else if (current == UtteranceState::WaitingForCaller)
             current = voicePaused ? UtteranceState::Paused : UtteranceState::Playing;
+        if (!isReleased(before) && isReleased(current)) {
+            // The caller has set what it wanted: the voice is taken now, and synthesis may
+            // start with it.
+            chosenVoice = context.settings->voice();
+            wakeEngine = wantsMore;
+        }
         endIfSilentLocked();
     }
     afterCommand(before);
+    if (wakeEngine) wakeEngine();
 }
 
 void Utterance::grantTurn(bool voicePaused) {
@@ -178,18 +190,32 @@ bool Utterance::playableLocked() const {
 
 // ---- The engine thread. ----
 
-void Utterance::beginSynthesis(int rate, std::function<void()> wantsMoreAgain) {
+VoiceChoice Utterance::voice() const {
+    std::lock_guard lock(mutex);
+    return chosenVoice;
+}
+
+void Utterance::attachEngine(std::function<void()> wake) {
+    std::lock_guard lock(mutex);
+    wantsMore = std::move(wake);
+}
+
+void Utterance::beginSynthesis(int rate) {
     std::lock_guard lock(mutex);
     if (sonic) return;
     sampleRate = rate;
     maxAhead = size_t(rate * kMaxAheadSeconds);
-    wantsMore = std::move(wantsMoreAgain);
     sonic = sonicCreateStream(rate, 1);
+}
+
+int Utterance::synthesisSampleRate() const {
+    std::lock_guard lock(mutex);
+    return sampleRate;
 }
 
 bool Utterance::wantsSynthesis() const {
     std::lock_guard lock(mutex);
-    return !isFinal(current) && !synthesisDone && !aboveLimit;
+    return isReleased(current) && !isFinal(current) && !synthesisDone && !aboveLimit;
 }
 
 double Utterance::bufferedSeconds() const {
@@ -206,6 +232,11 @@ void Utterance::addEvent(int64_t synthesisPosition, int32_t dispId, int32_t char
                          int32_t length) {
     std::lock_guard lock(mutex);
     pending.push_back({synthesisPosition, dispId, characterPosition, length});
+}
+
+void Utterance::addVoiceChange(int64_t synthesisPosition, const QString& voiceId) {
+    std::lock_guard lock(mutex);
+    pending.push_back({synthesisPosition, DISPID_SVEVoiceChange, 0, 0, voiceId});
 }
 
 void Utterance::append(const int16_t* samples, size_t count) {
@@ -355,10 +386,15 @@ void Utterance::postEvent(const Event& event) {
             self->context.events->fire(DISPID_SVEStreamStart, {self->number, qint64(0)});
             return;
         }
-        // Stream positions are byte offsets into the utterance's 16-bit audio.
-        self->context.events->fire(event.dispId, {self->number, qint64(event.position * 2),
-                                                  event.characterPosition, event.length});
+        self->context.events->fire(event.dispId, self->eventArguments(event));
     });
+}
+
+QVariantList Utterance::eventArguments(const Event& event) const {
+    // Stream positions are byte offsets into the utterance's 16-bit audio.
+    const qint64 position = qint64(event.position * 2);
+    if (event.dispId == DISPID_SVEVoiceChange) return {number, position, event.voiceId};
+    return {number, position, event.characterPosition, event.length};
 }
 
 // ---- The delivery thread. ----
@@ -392,9 +428,7 @@ void Utterance::deliverEnd() {
     VoiceEvents& events = *context.events;
     if (finalState == UtteranceState::Done) {
         if (fireStart) events.fire(DISPID_SVEStreamStart, {number, qint64(0)});
-        for (const Event& event : rest)
-            events.fire(event.dispId, {number, qint64(event.position * 2), event.characterPosition,
-                                       event.length});
+        for (const Event& event : rest) events.fire(event.dispId, eventArguments(event));
     }
     if (finalState != UtteranceState::Cancelled && started)
         events.fire(DISPID_SVEStreamEnd, {number, endPosition});

@@ -16,10 +16,32 @@ class EventDelivery;
 class VoiceEvents;
 struct sonicStreamStruct;
 
-/// Rate and volume of a voice object, read live by every utterance it speaks.
+/// Which voice speaks an utterance: taken once, when the caller releases it.
+struct VoiceChoice {
+    QString id;           // "<voice>[+<variant>]" in espeak-ng's names; empty for its default
+    QString description;  // for messages
+    bool detectLanguage = false;
+};
+
+/// Rate and volume of a voice object, read live by every utterance it speaks, and its voice.
 struct VoiceSettings {
     std::atomic<int32_t> rate{0};      // -10 … 10
     std::atomic<int32_t> volume{100};  // 0 … 100
+
+    VoiceChoice voice() const {
+        std::lock_guard lock(voiceMutex);
+        return chosen;
+    }
+    /// Changes the choice in one step: change(VoiceChoice&) runs under the lock.
+    template <class Change>
+    void changeVoice(Change change) {
+        std::lock_guard lock(voiceMutex);
+        change(chosen);
+    }
+
+private:
+    mutable std::mutex voiceMutex;
+    VoiceChoice chosen;
 };
 
 /// Where an utterance is in its life. Every change happens in Utterance's transition
@@ -38,9 +60,10 @@ enum class UtteranceState {
 
 /// One Speak request on its way from text to sound.
 ///
-/// The engine thread appends synthesised samples and events without ever waiting; it asks
-/// wantsSynthesis() before each chunk, so synthesis stays about half a second ahead of
-/// playback. The output pulls samples turned to the current speed (sonic) and gain, and
+/// Synthesis starts once the caller has released the utterance (see EspeakVoice), with the
+/// voice chosen then. The engine thread appends synthesised samples and events without ever
+/// waiting; it asks wantsSynthesis() before each chunk, so synthesis stays about half a second
+/// ahead of playback. The output pulls samples turned to the current speed (sonic) and gain, and
 /// reports how much the listener has heard; each event is delivered (on the runtime's delivery
 /// thread) when its audio is heard. The output is opened at the first audible sample, so an
 /// utterance with nothing to say never touches the sound server.
@@ -76,9 +99,17 @@ public:
     bool waitFinished(int timeoutMs) const;
     QString error() const;
 
+    /// The voice it is spoken with, as chosen when the caller released it.
+    VoiceChoice voice() const;
+
     // The engine thread.
-    void beginSynthesis(int sampleRate, std::function<void()> wantsMoreAgain);
-    /// True while more synthesis is welcome: not final, not finished, not far enough ahead.
+    /// How the utterance wakes the engine when it wants synthesis again (released, or room
+    /// in its buffer). Set by the engine when it takes the utterance.
+    void attachEngine(std::function<void()> wake);
+    void beginSynthesis(int sampleRate);
+    int synthesisSampleRate() const;
+    /// True while more synthesis is welcome: released by the caller, not final, not finished,
+    /// not far enough ahead.
     bool wantsSynthesis() const;
     /// True once nothing more should be synthesised (final): the engine's callback stops.
     bool synthesisStopped() const { return stopSynthesis.load(); }
@@ -89,6 +120,8 @@ public:
     /// Queues an event at a synthesis position (in samples, see synthesisedSamples()).
     void addEvent(int64_t synthesisPosition, int32_t dispId, int32_t characterPosition,
                   int32_t length);
+    /// Queues a change to another voice (a token id) at a synthesis position.
+    void addVoiceChange(int64_t synthesisPosition, const QString& voiceId);
     /// Appends samples, dropping the silence before the first sound; never waits.
     void append(const int16_t* samples, size_t count);
     /// No more samples will come; error is empty unless synthesis failed.
@@ -108,9 +141,13 @@ private:
         int32_t dispId;
         int32_t characterPosition;
         int32_t length;
+        QString voiceId = {};  // the voice change's new voice
     };
 
     static bool isFinal(UtteranceState state);
+    static bool isReleased(UtteranceState state);
+    /// An event's arguments, as its event interface declares them.
+    QVariantList eventArguments(const Event& event) const;
     bool playableLocked() const;
     bool exhaustedLocked() const;
     size_t bufferedLocked() const { return raw.size() - readPos; }
@@ -140,6 +177,7 @@ private:
     mutable std::condition_variable finished;
     UtteranceState current = UtteranceState::Queued;
     QString failure;
+    VoiceChoice chosenVoice;
     bool endDelivered = false;
     bool startDelivered = false;
 

@@ -4,6 +4,7 @@
 #include <QUuid>
 #include <QVariantList>
 #include <cstdint>
+#include <functional>
 
 #include "speech/ComObject.h"
 
@@ -63,6 +64,34 @@ struct SpeechVoiceStatus {
     QString LastError;
 };
 
+/// A voice as the speech interfaces name it: an id the engine understands and a description
+/// for people. The voice object's voices are "<voice>" or "<voice>+<variant>", in the
+/// engine's own names (for example "gmw/de+f2").
+class ISpeechObjectToken : public virtual IInterface {
+public:
+    virtual CallStatus get_Id(QString* id) = 0;
+    virtual CallStatus GetDescription(QString* description) = 0;
+};
+
+/// A token that is just its id and description.
+class SpObjectToken final : public ISpeechObjectToken {
+public:
+    SpObjectToken(QString id, QString description)
+        : id(std::move(id)), description(std::move(description)) {}
+    CallStatus get_Id(QString* value) override {
+        *value = id;
+        return CallStatus::success();
+    }
+    CallStatus GetDescription(QString* value) override {
+        *value = description;
+        return CallStatus::success();
+    }
+
+private:
+    const QString id;
+    const QString description;
+};
+
 /// Receives events by dispatch id with their arguments in declaration order.
 /// Called on the object's own threads: implementations must not touch widgets directly.
 class IDispatchSink : public virtual IInterface {
@@ -103,4 +132,32 @@ public:
     virtual CallStatus get_Status(SpeechVoiceStatus* status) = 0;
     /// Waits up to msTimeout (-1: without limit) for all queued speech to finish.
     virtual CallStatus WaitUntilDone(int32_t msTimeout, bool* done) = 0;
+    /// The voice that speaks; an empty token means the engine's default voice.
+    virtual CallStatus get_Voice(Ref<ISpeechObjectToken>* voice) = 0;
+    /// Chooses the voice. Like rate and volume, a voice set right after an asynchronous Speak
+    /// (before the caller returns to its event loop) applies to that utterance from its first
+    /// sample; otherwise from the next Speak. A voice that cannot be loaded fails the utterance.
+    virtual CallStatus putref_Voice(const Ref<ISpeechObjectToken>& voice) = 0;
+    virtual CallStatus get_LanguageDetection(bool* detect) = 0;
+    /// When on, each paragraph is spoken with a voice of its own language (keeping the chosen
+    /// voice's variant); the chosen voice speaks what is short, unsure or has no voice. Applies
+    /// like the voice.
+    virtual CallStatus set_LanguageDetection(bool detect) = 0;
+};
+
+/// One voice or variant the engine can speak with.
+struct VoiceDescription {
+    QString id;        // what a token's id is made of: "gmw/de", or a variant's "f2"
+    QString name;      // the engine's own name ("German", "female2")
+    QString language;  // the language tag ("de", "en-gb"); empty for a variant
+    bool isVariant = false;
+};
+
+/// What voices a voice object's engine has; answers come on another thread, never waiting.
+class ISpeechVoiceCatalog : public virtual IInterface {
+public:
+    /// Calls done with every voice and variant that can speak, voices before variants.
+    virtual void GetVoicesAsync(std::function<void(QList<VoiceDescription>)> done) = 0;
+    /// Loads a voice (a token id) to see that it can speak: done gets success or the reason.
+    virtual void LoadVoiceAsync(const QString& id, std::function<void(CallStatus)> done) = 0;
 };

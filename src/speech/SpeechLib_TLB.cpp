@@ -116,6 +116,26 @@ bool TSpVoice::WaitUntilDone(int32_t msTimeout) {
     return done;
 }
 
+Ref<ISpeechObjectToken> TSpVoice::Voice() {
+    Ref<ISpeechObjectToken> value;
+    check(DefaultInterface()->get_Voice(&value));
+    return value;
+}
+
+void TSpVoice::SetVoice(const Ref<ISpeechObjectToken>& Value) {
+    check(DefaultInterface()->putref_Voice(Value));
+}
+
+bool TSpVoice::LanguageDetection() {
+    bool value = false;
+    check(DefaultInterface()->get_LanguageDetection(&value));
+    return value;
+}
+
+void TSpVoice::SetLanguageDetection(bool Value) {
+    check(DefaultInterface()->set_LanguageDetection(Value));
+}
+
 void TSpVoice::InvokeEvent(int32_t DispID, const QVariantList& Params) {
     const int32_t stream = intArg(Params, 0);
     const QVariant position = arg(Params, 1);

@@ -64,6 +64,10 @@ public:
     void SetVolume(int32_t Value);
     SpeechVoiceStatus Status();
     bool WaitUntilDone(int32_t msTimeout);
+    Ref<ISpeechObjectToken> Voice();
+    void SetVoice(const Ref<ISpeechObjectToken>& Value);
+    bool LanguageDetection();
+    void SetLanguageDetection(bool Value);
 
     /// The record shared by every instance of this class.
     static TServerData& ServerData();

@@ -71,6 +71,24 @@ public:
         *done = true;
         return {};
     }
+    CallStatus get_Voice(Ref<ISpeechObjectToken>* value) override {
+        *value = voice;
+        return {};
+    }
+    CallStatus putref_Voice(const Ref<ISpeechObjectToken>& value) override {
+        voice = value;
+        QString id;
+        if (value) value->get_Id(&id);
+        return record(QStringLiteral("Voice=%1").arg(id));
+    }
+    CallStatus get_LanguageDetection(bool* value) override {
+        *value = detect;
+        return {};
+    }
+    CallStatus set_LanguageDetection(bool value) override {
+        detect = value;
+        return record(QStringLiteral("LanguageDetection=%1").arg(value));
+    }
 
     Ref<IConnectionPoint> FindConnectionPoint(const QUuid& iid) override {
         if (iid != DIID_ISpeechVoiceEvents) return {};
@@ -116,4 +134,6 @@ private:
     uint32_t lastCookie = 0;
     int32_t rate = 0;
     int32_t volume = 100;
+    Ref<ISpeechObjectToken> voice;
+    bool detect = false;
 };
