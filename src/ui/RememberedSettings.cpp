@@ -1,0 +1,214 @@
+#include "ui/RememberedSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <algorithm>
+#include <optional>
+
+#include "language/LanguageTag.h"
+
+namespace {
+
+const QString VoiceLanguageKey = QStringLiteral("voice/language");
+const QString VoiceVariantKey = QStringLiteral("voice/variant");
+const QString DetectParagraphLanguageKey = QStringLiteral("voice/detectParagraphLanguage");
+const QString ClearMemoWhenSpeakKey = QStringLiteral("window/clearMemoWhenSpeak");
+const QString WindowGeometryKey = QStringLiteral("window/geometry");
+
+bool isLanguageTag(const QString& text) {
+    return text.isEmpty() || LanguageTag::normalised(text) == text.toLower();
+}
+
+// A variant is named by its file in espeak-ng's variant folder ("m3", "Mr serious").
+bool isVariantName(const QString& text) {
+    if (text == u"." || text == u"..") return false;
+    return std::all_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.isPrint() && c != u'/'; });
+}
+
+// Each value as QSettings' INI format reads it back, or nothing when it makes no sense. The
+// format keeps no types: text comes back as a QString (or a QStringList when it holds a comma),
+// true and false as text, bytes as a QByteArray.
+using Reader = std::optional<QVariant> (*)(const QVariant&);
+
+std::optional<QVariant> readText(const QVariant& value, bool (*valid)(const QString&)) {
+    if (value.typeId() != QMetaType::QString || !valid(value.toString())) return {};
+    return value;
+}
+
+std::optional<QVariant> readBool(const QVariant& value) {
+    if (value.typeId() == QMetaType::Bool) return value;
+    // QVariant's own conversion takes any text but "0" and "false" for true: a damaged "flase"
+    // would turn an option on.
+    if (value.typeId() == QMetaType::QString) {
+        if (value.toString() == u"true") return QVariant(true);
+        if (value.toString() == u"false") return QVariant(false);
+    }
+    return {};
+}
+
+std::optional<QVariant> readBytes(const QVariant& value) {
+    if (value.typeId() != QMetaType::QByteArray) return {};
+    return value;
+}
+
+struct Setting {
+    const QString& key;
+    Reader read;
+};
+
+const Setting settings[] = {
+    {VoiceLanguageKey, [](const QVariant& value) { return readText(value, isLanguageTag); }},
+    {VoiceVariantKey, [](const QVariant& value) { return readText(value, isVariantName); }},
+    {DetectParagraphLanguageKey, readBool},
+    {ClearMemoWhenSpeakKey, readBool},
+    {WindowGeometryKey, readBytes},
+};
+
+void warn(const QString& message) {
+    qWarning("%s", qUtf8Printable(message));
+}
+
+}  // namespace
+
+RememberedSettings::RememberedSettings(const QString& filePath)
+    : path(filePath.isEmpty() ? standardFilePath() : filePath) {
+    read();
+}
+
+QString RememberedSettings::standardFilePath() {
+    // The desktop's configuration folder ($XDG_CONFIG_HOME, else ~/.config), in a folder named
+    // like the desktop entry. Not QSettings' default nor AppConfigLocation: both are named after
+    // the application's display name, which holds spaces and may change with the caption.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/" PARLEVO_APP_ID "/settings.ini");
+}
+
+void RememberedSettings::read() {
+    const QSettings file(path, QSettings::IniFormat);
+    const QString where = QDir::toNativeSeparators(path);
+    if (file.status() != QSettings::NoError) {
+        damaged = true;
+        warn(QStringLiteral("The settings file %1 could not be read whole; what could not be "
+                            "read is at its default.")
+                 .arg(where));
+    } else if (file.allKeys().isEmpty() && QFileInfo(path).size() > 0) {
+        // QSettings reads nothing, and reports nothing, from a file that is not INI text.
+        damaged = true;
+        warn(QStringLiteral("The settings file %1 holds no settings that can be read; the "
+                            "defaults are used.")
+                 .arg(where));
+    }
+    for (const Setting& setting : settings) {
+        if (!file.contains(setting.key)) continue;
+        if (const std::optional<QVariant> value = setting.read(file.value(setting.key))) {
+            values.insert(setting.key, *value);
+        } else {
+            damaged = true;
+            warn(QStringLiteral("The settings file %1 holds a value for %2 that makes no sense; "
+                                "its default is used.")
+                     .arg(where, setting.key));
+        }
+    }
+}
+
+QString RememberedSettings::voiceLanguage() const {
+    return values.value(VoiceLanguageKey).toString();
+}
+
+QString RememberedSettings::voiceVariant() const {
+    return values.value(VoiceVariantKey).toString();
+}
+
+bool RememberedSettings::detectParagraphLanguage() const {
+    return values.value(DetectParagraphLanguageKey, false).toBool();
+}
+
+bool RememberedSettings::clearMemoWhenSpeak() const {
+    return values.value(ClearMemoWhenSpeakKey, false).toBool();
+}
+
+QByteArray RememberedSettings::windowGeometry() const {
+    return values.value(WindowGeometryKey).toByteArray();
+}
+
+bool RememberedSettings::setVoiceLanguage(const QString& tag) {
+    if (!isLanguageTag(tag)) return fail(tr("\"%1\" is not a language tag.").arg(tag));
+    return save(VoiceLanguageKey, tag);
+}
+
+bool RememberedSettings::setVoiceVariant(const QString& variant) {
+    if (!isVariantName(variant)) return fail(tr("\"%1\" is not a voice variant.").arg(variant));
+    return save(VoiceVariantKey, variant);
+}
+
+bool RememberedSettings::setDetectParagraphLanguage(bool detect) {
+    return save(DetectParagraphLanguageKey, detect);
+}
+
+bool RememberedSettings::setClearMemoWhenSpeak(bool clear) {
+    return save(ClearMemoWhenSpeakKey, clear);
+}
+
+bool RememberedSettings::setWindowGeometry(const QByteArray& geometry) {
+    return save(WindowGeometryKey, geometry);
+}
+
+bool RememberedSettings::save(const QString& key, const QVariant& value) {
+    values.insert(key, value);
+    error.clear();
+    std::optional<QSettings> file(std::in_place, path, QSettings::IniFormat);
+    // QSettings' status keeps its first error, so a file that reads badly would hide whether the
+    // write worked; such a file (damaged since it was read, too) is moved aside first.
+    if (file->status() != QSettings::NoError) damaged = true;
+    if (damaged) {
+        file.reset();
+        if (!setDamagedFileAside()) return false;
+        damaged = false;
+        file.emplace(path, QSettings::IniFormat);
+    }
+    // A new file starts from what made sense in the old one; after a failed write, the values
+    // that were not saved go with this one.
+    const QVariantMap changes =
+        file->allKeys().isEmpty() || unsaved ? values : QVariantMap{{key, value}};
+    for (auto change = changes.cbegin(); change != changes.cend(); ++change)
+        file->setValue(change.key(), change.value());
+    // Atomic: while isAtomicSyncRequired() (true by default) QSettings writes the whole INI file
+    // with QSaveFile, to a temporary file in the same folder that is renamed over the old one
+    // (seen with strace on Qt 6.4), so a crash or a full disk leaves the old file whole.
+    file->sync();
+    unsaved = file->status() != QSettings::NoError;
+    if (unsaved) {
+        return fail(tr("The settings could not be saved in %1: the file or its folder cannot be "
+                       "written.")
+                        .arg(QDir::toNativeSeparators(path)));
+    }
+    return true;
+}
+
+bool RememberedSettings::setDamagedFileAside() {
+    // A folder there makes the write fail, with its own message.
+    if (!QFileInfo(path).isFile()) return true;
+    // A free name, so an older damaged file is kept too.
+    QString aside = path + QStringLiteral(".damaged");
+    for (int number = 2; QFileInfo::exists(aside); ++number)
+        aside = path + QStringLiteral(".damaged-%1").arg(number);
+    QFile damagedFile(path);
+    if (!damagedFile.rename(aside)) {
+        return fail(tr("The settings could not be saved in %1: the damaged file there could not "
+                       "be moved aside: %2")
+                        .arg(QDir::toNativeSeparators(path), damagedFile.errorString()));
+    }
+    warn(QStringLiteral("The damaged settings file was moved to %1; a new one replaces it.")
+             .arg(QDir::toNativeSeparators(aside)));
+    return true;
+}
+
+bool RememberedSettings::fail(const QString& message) {
+    error = message;
+    warn(message);
+    return false;
+}

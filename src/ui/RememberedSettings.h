@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QString>
+#include <QVariantMap>
+
+/// The choices the program remembers between runs: the voice, the "Clear Memo when "Speak""
+/// box and the main window's place and size, kept in an INI file.
+///
+/// Reading never fails: a missing, unreadable or damaged file, and any value in it that makes no
+/// sense, give that value's default (with a warning in the log). A damaged file is moved aside to
+/// "<file>.damaged" before the first write replaces it, so a hand edit is never lost.
+///
+/// Each setter keeps the value for this run and saves the file at once. It returns false when the
+/// file could not be saved (a read-only folder, say); lastError() then says why, and a warning is
+/// logged. Nothing is shown to the user: that is the caller's choice.
+class RememberedSettings {
+    Q_DECLARE_TR_FUNCTIONS(RememberedSettings)
+public:
+    /// The settings kept in `filePath`, or in standardFilePath() when it is empty.
+    explicit RememberedSettings(const QString& filePath = {});
+
+    /// "settings.ini" in the program's folder of the desktop's configuration folder (the XDG
+    /// Base Directory one): ~/.config/io.github.parlevo.TextReader/settings.ini by default.
+    static QString standardFilePath();
+
+    QString filePath() const { return path; }
+
+    /// The voice's language tag ("pt-br"); empty until one is chosen.
+    QString voiceLanguage() const;
+    /// espeak-ng's variant of the voice ("m3", "klatt"); empty for the voice's own.
+    QString voiceVariant() const;
+    /// Whether each paragraph is read in the language it is found to be in. Off by default.
+    bool detectParagraphLanguage() const;
+    /// Whether "Speak" clears the text afterwards. Off by default, as the check box starts.
+    bool clearMemoWhenSpeak() const;
+    /// The main window's geometry as QWidget::saveGeometry gives it; empty until saved.
+    QByteArray windowGeometry() const;
+
+    /// Refuses, changing nothing, what is not a language tag (empty is allowed).
+    bool setVoiceLanguage(const QString& tag);
+    /// Refuses, changing nothing, what cannot be a variant's file name (empty is allowed).
+    bool setVoiceVariant(const QString& variant);
+    bool setDetectParagraphLanguage(bool detect);
+    bool setClearMemoWhenSpeak(bool clear);
+    bool setWindowGeometry(const QByteArray& geometry);
+
+    /// Why the last setter failed, in one sentence; empty after one that worked.
+    QString lastError() const { return error; }
+
+private:
+    void read();
+    bool save(const QString& key, const QVariant& value);
+    bool setDamagedFileAside();
+    bool fail(const QString& message);
+
+    QString path;
+    // The values read that make sense and those set since, by key; a value not here is at its
+    // default.
+    QVariantMap values;
+    // The file could not be read whole: it is moved aside before it is written.
+    bool damaged = false;
+    // A write failed: some values are only in memory, and the next write saves them all.
+    bool unsaved = false;
+    QString error;
+};
