@@ -8,6 +8,7 @@
 #include "platform/ErrorBoundary.h"
 #include "speech/ClassRegistry.h"
 #include "speech/SpeechInterfaces.h"
+#include "ui/RememberedSettings.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
@@ -32,7 +33,7 @@ int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&
         ~Unregister() { ClassRegistry::instance().unregisterClass(CLASS_SpVoice); }
     } unregisterAtEnd;
 
-    TForm1 Form1;
+    TForm1 Form1(nullptr, RememberedSettings::standardFilePath());
     // Hidden until "About"; owned by the main window and never destroyed before it.
     Form1.AboutWindow = new TForm2(&Form1);
 

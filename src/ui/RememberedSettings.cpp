@@ -79,6 +79,10 @@ RememberedSettings::RememberedSettings(const QString& filePath)
     read();
 }
 
+std::unique_ptr<RememberedSettings> RememberedSettings::inMemory() {
+    return std::unique_ptr<RememberedSettings>(new RememberedSettings(MemoryOnly{}));
+}
+
 QString RememberedSettings::standardFilePath() {
     // The desktop's configuration folder ($XDG_CONFIG_HOME, else ~/.config), in a folder named
     // like the desktop entry. Not QSettings' default nor AppConfigLocation: both are named after
@@ -160,6 +164,7 @@ bool RememberedSettings::setWindowGeometry(const QByteArray& geometry) {
 bool RememberedSettings::save(const QString& key, const QVariant& value) {
     values.insert(key, value);
     error.clear();
+    if (path.isEmpty()) return true;
     std::optional<QSettings> file(std::in_place, path, QSettings::IniFormat);
     // QSettings' status keeps its first error, so a file that reads badly would hide whether the
     // write worked; such a file (damaged since it was read, too) is moved aside first.

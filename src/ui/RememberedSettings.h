@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QVariantMap>
+#include <memory>
 
 /// The choices the program remembers between runs: the voice, the "Clear Memo when "Speak""
 /// box and the main window's place and size, kept in an INI file.
@@ -24,6 +25,10 @@ public:
     /// "settings.ini" in the program's folder of the desktop's configuration folder (the XDG
     /// Base Directory one): ~/.config/io.github.parlevo.TextReader/settings.ini by default.
     static QString standardFilePath();
+
+    /// Settings that start at their defaults and are kept for this run only: for a window
+    /// that must not touch the user's file (tests).
+    static std::unique_ptr<RememberedSettings> inMemory();
 
     QString filePath() const { return path; }
 
@@ -50,12 +55,14 @@ public:
     QString lastError() const { return error; }
 
 private:
+    struct MemoryOnly {};
+    explicit RememberedSettings(MemoryOnly) {}
     void read();
     bool save(const QString& key, const QVariant& value);
     bool setDamagedFileAside();
     bool fail(const QString& message);
 
-    QString path;
+    QString path;  // empty: kept in memory only
     // The values read that make sense and those set since, by key; a value not here is at its
     // default.
     QVariantMap values;

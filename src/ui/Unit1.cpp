@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -16,21 +17,28 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QTimer>
 
 #include "platform/DesktopServices.h"
 #include "platform/ErrorBoundary.h"
+#include "platform/Errors.h"
 #include "speech/SpeechLib_TLB.h"
 #include "ui/IconGroupBox.h"
 #include "ui/Metrics.h"
 #include "ui/PhraseFileQueue.h"
+#include "ui/RememberedSettings.h"
 #include "ui/StringGrid.h"
 #include "ui/TextFileDialog.h"
 #include "ui/TextSaveQueue.h"
 #include "ui/Unit2.h"
+#include "ui/VoiceSelection.h"
 
 bool Paused = false;
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+TForm1::TForm1(QWidget* parent, const QString& settingsFile)
+    : QMainWindow(parent),
+      settings(settingsFile.isEmpty() ? RememberedSettings::inMemory()
+                                      : std::make_unique<RememberedSettings>(settingsFile)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Parlevo Text Reader"));
     setFont(tahoma(11));
@@ -74,13 +82,30 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
     phraseFile = new PhraseFileQueue(this);
     textSave = new TextSaveQueue(this);
+    Voices = new VoiceSelection(ComboBox1, ComboBox2, CheckBox2, *settings, this);
+    Voices->setObjectName(QStringLiteral("Voices"));
+    CheckBox1->setChecked(settings->clearMemoWhenSpeak());
     connectHandlers();
     setTabOrder();
     resize(scaled(986), scaled(690) + MainMenu1->sizeHint().height());
     // Centred on the desktop when first shown (where the window system lets programs place
-    // their windows).
+    // their windows), unless it is remembered elsewhere.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    if (const QByteArray geometry = settings->windowGeometry(); !geometry.isEmpty())
+        restoreGeometry(geometry);
+    rememberChoices();
+}
+
+void TForm1::rememberChoices() {
+    connect(CheckBox1, &QCheckBox::toggled, this,
+            [this](bool on) { guarded([this, on] { settings->setClearMemoWhenSpeak(on); })(); });
+    // Moving or resizing sends many events: the place is saved once they stop.
+    geometrySave = new QTimer(this);
+    geometrySave->setSingleShot(true);
+    geometrySave->setInterval(500);
+    connect(geometrySave, &QTimer::timeout, this,
+            guarded([this] { settings->setWindowGeometry(saveGeometry()); }));
 }
 
 TForm1::~TForm1() = default;
@@ -124,9 +149,10 @@ void TForm1::connectHandlers() {
 }
 
 void TForm1::setTabOrder() {
-    const QList<QWidget*> order{PageControl1, Memo1,     BitBtn3,  BitBtn2,     BitBtn1,
-                                PageControl2, Edit1,     BitBtn7,  StringGrid1, ScrollBox1,
-                                TrackBar1,    TrackBar2, CheckBox1};
+    const QList<QWidget*> order{PageControl1, Memo1,        BitBtn3,   BitBtn2,
+                                BitBtn1,      PageControl2, Edit1,     BitBtn7,
+                                StringGrid1,  ScrollBox1,   TrackBar1, TrackBar2,
+                                CheckBox1,    ComboBox1,    ComboBox2, CheckBox2};
     for (qsizetype i = 0; i + 1 < order.size(); ++i) QWidget::setTabOrder(order[i], order[i + 1]);
     QWidget* previous = ScrollBox1;
     for (QPushButton* button : PhraseButtons) {
@@ -152,10 +178,24 @@ void TForm1::FormShow() {
     showPhrasePage();
     phraseFile->refresh(true);
     PageControl1->setCurrentWidget(TabSheet1);
+    // The voices are read on the engine's thread; the lists fill when they come.
+    Voices->load([this]() -> Ref<ISpeechVoiceCatalog> {
+        try {
+            return queryInterface<ISpeechVoiceCatalog>(SpVoice1->DefaultInterface());
+        } catch (const Exception&) {
+            return nullptr;  // no voice object now: Speak will say why
+        }
+    });
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (formShown) geometrySave->start();
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    if (formShown) geometrySave->start();
     FormResize();
 }
 
@@ -214,6 +254,10 @@ void TForm1::ExitApplication1Click() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (geometrySave->isActive()) {
+        geometrySave->stop();
+        settings->setWindowGeometry(saveGeometry());
+    }
     // Closing the main window ends the run, even with the About window open.
     event->accept();
     QApplication::quit();

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,9 @@ class PhraseFileQueue;
 struct PhraseFileResult;
 class QAction;
 class QCheckBox;
+class QComboBox;
+class RememberedSettings;
+class VoiceSelection;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -27,6 +31,7 @@ class QPushButton;
 class QScrollArea;
 class QSlider;
 class QTabWidget;
+class QTimer;
 class QWidget;
 class StringGrid;
 class TForm2;
@@ -51,7 +56,9 @@ extern bool Paused;
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    /// settingsFile: where the window remembers its choices between runs; empty to remember
+    /// nothing (tests).
+    explicit TForm1(QWidget* parent = nullptr, const QString& settingsFile = {});
     ~TForm1() override;
 
     /// The About window, made hidden by the main block (or by the first About1Click when the
@@ -92,6 +99,13 @@ public:
     QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6;
     QSlider *TrackBar1, *TrackBar2;
     QCheckBox* CheckBox1;
+    // The voice: language, variant, and a language found for each paragraph.
+    QFrame* Panel14;
+    IconGroupBox* GroupBox6;
+    QLabel *Image4, *Label7, *Label8;
+    QComboBox *ComboBox1, *ComboBox2;
+    QCheckBox* CheckBox2;
+    VoiceSelection* Voices;
 
     // Components.
     TSpVoice* SpVoice1;
@@ -150,6 +164,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -161,6 +176,10 @@ private:
     void buildCustomPhrasePage();
     void buildPredefinedPhrasePage();
     void buildAttributePanel();
+    void buildVoiceGroup();
+    void rememberChoices();
+    /// Hands the chosen voice to SpVoice1, after Speak, with the rate and volume.
+    void applyVoice();
     void connectHandlers();
     void setTabOrder();
     void ColumnFit();
@@ -173,6 +192,8 @@ private:
     void stopOpening();
     void textSaveFinished(const std::exception_ptr& error);
 
+    std::unique_ptr<RememberedSettings> settings;
+    QTimer* geometrySave = nullptr;  // the window's place is saved once it stops moving
     bool formShown = false;
     PhraseFileQueue* phraseFile = nullptr;
     // A list from the phrase file not yet shown, because a later job was still on its way.

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
@@ -228,6 +229,37 @@ void TForm1::buildPredefinedPhrasePage() {
     ScrollBox1->setWidget(board);
 }
 
+void TForm1::buildVoiceGroup() {
+    GroupBox6 = named(new IconGroupBox(QStringLiteral("    Voice:"), Panel1), "GroupBox6");
+    GroupBox6->setFont(tahoma(19, true));
+    Image4 = groupIcon("Image4", ":/icons/voice.svg");
+    GroupBox6->setIconLabel(Image4);
+    auto* rows = new QVBoxLayout(GroupBox6);
+    rows->setSpacing(scaled(2));
+    auto labelled = [&](QLabel*& label, const char* labelName, const QString& text,
+                        QComboBox*& combo, const char* comboName, const QString& accessibleName) {
+        label = named(new QLabel(text, GroupBox6), labelName);
+        label->setFont(tahoma(15));
+        combo = named(new QComboBox(GroupBox6), comboName);
+        combo->setFont(tahoma(13));
+        combo->setAccessibleName(accessibleName);
+        // Long names are cut, not allowed to widen the panel.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(12);
+        label->setBuddy(combo);
+        rows->addWidget(label);
+        rows->addWidget(combo);
+    };
+    labelled(Label7, "Label7", QStringLiteral("Language:"), ComboBox1, "ComboBox1",
+             QStringLiteral("Language"));
+    labelled(Label8, "Label8", QStringLiteral("Variant:"), ComboBox2, "ComboBox2",
+             QStringLiteral("Variant"));
+    CheckBox2 = named(new QCheckBox(QStringLiteral("Detect language of each paragraph"), GroupBox6),
+                      "CheckBox2");
+    CheckBox2->setFont(tahoma(13));
+    rows->addWidget(CheckBox2);
+}
+
 void TForm1::buildAttributePanel() {
     Panel1 = panel(nullptr, "Panel1");
     // 230 pixels, or more where the installed face is wider than Tahoma.
@@ -303,6 +335,12 @@ void TForm1::buildAttributePanel() {
     new QVBoxLayout(GroupBox4);
     GroupBox4->layout()->addWidget(CheckBox1);
     column->addWidget(GroupBox4);
+
+    Panel14 = panel(Panel1, "Panel14");
+    Panel14->setFixedHeight(scaled(8));
+    column->addWidget(Panel14);
+    buildVoiceGroup();
+    column->addWidget(GroupBox6);
 
     // Room for a recorder that is not offered; it stays hidden.
     GroupBox5 = named(new IconGroupBox(QStringLiteral("    Recording:"), Panel1), "GroupBox5");

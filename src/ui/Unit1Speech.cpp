@@ -9,6 +9,7 @@
 #include "speech/SpeechLib_TLB.h"
 #include "text/LineBreaks.h"
 #include "ui/Unit1.h"
+#include "ui/VoiceSelection.h"
 
 QString TForm1::Memo1PlainText() const {
     // The raw text keeps what toPlainText() would change (no-break spaces); only the
@@ -37,6 +38,7 @@ void TForm1::BitBtn1Click() {
     // The voice takes these before its first sample, so nothing is heard at its defaults.
     SpVoice1->SetRate(TrackBar2->value());
     SpVoice1->SetVolume(TrackBar1->value());
+    applyVoice();
     if (CheckBox1->isChecked()) {
         stopOpening();
         Memo1->clear();
@@ -75,4 +77,12 @@ void TForm1::SpeakPhrase(const QString& phrase) {
     SpVoice1->Speak(phrase, SVSFlagsAsync);
     SpVoice1->SetRate(TrackBar2->value());
     SpVoice1->SetVolume(TrackBar1->value());
+    applyVoice();
+}
+
+void TForm1::applyVoice() {
+    // A fresh voice object speaks the engine's default voice without detection: only a choice
+    // that differs needs telling.
+    if (Ref<ISpeechObjectToken> voice = Voices->voice()) SpVoice1->SetVoice(voice);
+    if (Voices->detectLanguage()) SpVoice1->SetLanguageDetection(true);
 }

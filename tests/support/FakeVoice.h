@@ -11,6 +11,7 @@
 /// A voice object that records the calls made on it, for tests of the code that drives
 /// the voice. Every object gets a number; entries read "<number>:<call>".
 class FakeVoice final : public ISpeechVoice,
+                        public ISpeechVoiceCatalog,
                         public IConnectionPointContainer,
                         public IConnectionPoint {
 public:
@@ -20,6 +21,9 @@ public:
         int objectsCreated = 0;
         int objectsAlive = 0;
         QString failSpeakWith;  // when set, Speak fails with this text
+        // The catalogue: what it lists, and the voice ids that fail to load with their reason.
+        QList<VoiceDescription> voices;
+        QMap<QString, QString> unloadable;
 
         void add(const QString& entry) {
             std::lock_guard lock(mutex);
@@ -88,6 +92,17 @@ public:
     CallStatus set_LanguageDetection(bool value) override {
         detect = value;
         return record(QStringLiteral("LanguageDetection=%1").arg(value));
+    }
+
+    // The catalogue answers at once, on the caller's thread.
+    void GetVoicesAsync(std::function<void(QList<VoiceDescription>)> done) override {
+        done(log->voices);
+    }
+    void LoadVoiceAsync(const QString& id, std::function<void(CallStatus)> done) override {
+        record(QStringLiteral("LoadVoice(%1)").arg(id));
+        const auto failure = log->unloadable.constFind(id);
+        done(failure == log->unloadable.constEnd() ? CallStatus::success()
+                                                   : CallStatus::failure(*failure));
     }
 
     Ref<IConnectionPoint> FindConnectionPoint(const QUuid& iid) override {
