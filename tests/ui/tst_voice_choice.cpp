@@ -2,6 +2,7 @@
 // handed over with every Speak, a voice that cannot speak refused, and the choices remembered.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QCompleter>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -68,8 +69,12 @@ class TestVoiceChoice : public QObject {
     Q_OBJECT
     std::shared_ptr<FakeVoice::Log> log;
     QStringList messages;
+    QTemporaryDir folder;  // the shown window keeps its phrase file here
+    const QString startFolder = QDir::currentPath();
 
 private slots:
+    void initTestCase() { QVERIFY(QDir::setCurrent(folder.path())); }
+    void cleanupTestCase() { QDir::setCurrent(startFolder); }
     void init() {
         log = FakeVoice::install();
         log->voices = kVoices;
