@@ -218,6 +218,33 @@ int main(int argc, char** argv) {
         busy.reset();
     }
 
+    // A voice never loaded before in this process, set right after Speak as the commands do;
+    // then one voice kept from Speak to Speak, which espeak-ng has loaded already. Russian and
+    // the others bring dictionaries of their own, some large.
+    const QStringList freshVoices{
+        QStringLiteral("zle/ru"), QStringLiteral("gmw/de"), QStringLiteral("roa/fr"),
+        QStringLiteral("roa/it"), QStringLiteral("roa/es"), QStringLiteral("gmw/nl"),
+        QStringLiteral("zlw/pl"), QStringLiteral("urj/fi"), QStringLiteral("gmq/sv")};
+    std::vector<double> newVoiceFirst, sameVoiceFirst;
+    for (const QString& id : freshVoices) {
+        settle(monitor);
+        const auto start = Clock::now();
+        Ref<ISpeechVoice> voice = newVoice();
+        voice->Speak(shortText, SVSFlagsAsync, nullptr);
+        voice->putref_Voice(std::make_shared<SpObjectToken>(id, id));
+        QCoreApplication::processEvents();
+        newVoiceFirst.push_back(soundAfter(monitor, start));
+    }
+    for (int i = 0; i < rounds; ++i) {
+        settle(monitor);
+        const auto start = Clock::now();
+        Ref<ISpeechVoice> voice = newVoice();
+        voice->Speak(shortText, SVSFlagsAsync, nullptr);
+        voice->putref_Voice(std::make_shared<SpObjectToken>(freshVoices.back(), QString()));
+        QCoreApplication::processEvents();
+        sameVoiceFirst.push_back(soundAfter(monitor, start));
+    }
+
     // Word events against the moment each word is heard: words with pauses between them, so
     // each one's first sound stands out at the monitor.
     for (int i = 0; i < rounds; ++i) {
@@ -271,6 +298,8 @@ int main(int argc, char** argv) {
         {"speak_10mb_rss_growth_ratio", growthRatio},
         {"engine_busy_first_sound_ms", median(busyFirst)},
         {"event_lag_ms", median(eventLag)},
+        {"new_voice_first_sound_ms", median(newVoiceFirst)},
+        {"same_voice_first_sound_ms", median(sameVoiceFirst)},
     };
     if (json) {
         std::printf("%s\n", QJsonDocument(figures).toJson(QJsonDocument::Compact).constData());
