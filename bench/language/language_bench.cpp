@@ -1,0 +1,280 @@
+// LanguageIdentifier on the paragraphs of corpus.tsv (written by make_corpus.py: natural
+// sentences in 15 languages, 20–600 characters): accuracy by length, time per paragraph and
+// construction time, with three sets of fingerprints: every installed one, the languages
+// espeak-ng has voices for, and only the corpus' languages.
+//
+//   language_bench [--corpus FILE] [--misses] [--json]
+//
+// --misses lists every paragraph of at least kMinimumLength characters that is not named right.
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QProcess>
+#include <QSet>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include <textcat.h>
+
+#include "language/LanguageIdentifier.h"
+#include "support/BenchUtil.h"
+
+namespace {
+
+struct Paragraph {
+    QString tag;
+    QString text;
+};
+
+std::vector<Paragraph> readCorpus(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        qFatal("Cannot read %s", qPrintable(path));
+    std::vector<Paragraph> corpus;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).chopped(1);
+        const qsizetype tab = line.indexOf(u'\t');
+        if (tab > 0) corpus.push_back({line.left(tab), line.mid(tab + 1)});
+    }
+    if (corpus.empty()) qFatal("No paragraphs in %s", qPrintable(path));
+    return corpus;
+}
+
+/// The primary languages of espeak-ng's voices, as `espeak-ng --voices` lists them.
+QStringList espeakLanguages() {
+    QProcess espeak;
+    espeak.start(QStringLiteral("espeak-ng"), {QStringLiteral("--voices")});
+    if (!espeak.waitForFinished(10000)) return {};
+    QSet<QString> tags;
+    const QStringList lines = QString::fromUtf8(espeak.readAllStandardOutput()).split(u'\n');
+    for (const QString& line : lines.mid(1)) {
+        const QStringList columns = line.split(u' ', Qt::SkipEmptyParts);
+        if (columns.size() > 1) tags.insert(columns[1].section(u'-', 0, 0));
+    }
+    QStringList sorted(tags.begin(), tags.end());
+    sorted.sort();
+    return sorted;
+}
+
+// Length buckets in characters, as make_corpus.py makes them.
+constexpr int kBuckets[] = {20, 30, 40, 50, 75, 100, 150, 200, 300, 450, 601};
+constexpr int kBucketCount = int(std::size(kBuckets)) - 1;
+constexpr int kTimedPasses = 5;
+constexpr int kTimedLengths[] = {100, 250, 500, 1000, 20000};
+
+struct Tally {
+    int total = 0, right = 0, wrong = 0;
+    void add(const QString& answer, const QString& expected) {
+        ++total;
+        right += answer == expected;
+        wrong += !answer.isEmpty() && answer != expected;
+    }
+    double rightPercent() const { return total ? 100.0 * right / total : 0; }
+    double wrongPercent() const { return total ? 100.0 * wrong / total : 0; }
+};
+
+QJsonObject measure(const char* name, const QStringList& languages,
+                    const std::vector<Paragraph>& corpus, const QString& germanText, bool json,
+                    bool listMisses) {
+    std::vector<double> buildTimes;
+    std::unique_ptr<LanguageIdentifier> identifier;
+    for (int i = 0; i < 5; ++i) {
+        const double start = monotonicMs();
+        identifier = std::make_unique<LanguageIdentifier>(languages);
+        buildTimes.push_back(monotonicMs() - start);
+    }
+    if (!identifier->isValid()) qFatal("%s: %s", name, qPrintable(identifier->errorString()));
+
+    // Accuracy without the length floor, to see where it falls off, and with it.
+    Tally buckets[kBucketCount], atLeast100, withFloor;
+    QMap<QString, QMap<QString, int>> misses;  // language → answer → count, ≥ 100 characters
+    for (const Paragraph& paragraph : corpus) {
+        const QString answer = identifier->identify(paragraph.text, 1);
+        const int length = int(paragraph.text.size());
+        for (int b = 0; b < kBucketCount; ++b) {
+            if (length >= kBuckets[b] && length < kBuckets[b + 1])
+                buckets[b].add(answer, paragraph.tag);
+        }
+        if (length >= 100) {
+            atLeast100.add(answer, paragraph.tag);
+            if (answer != paragraph.tag) ++misses[paragraph.tag][answer.isEmpty() ? "-" : answer];
+        }
+        const QString floored = identifier->identify(paragraph.text);
+        if (listMisses && length >= LanguageIdentifier::kMinimumLength &&
+            floored != paragraph.tag) {
+            std::printf("%s: %s -> %s (%d) %s\n", name, qPrintable(paragraph.tag),
+                        floored.isEmpty() ? "-" : qPrintable(floored), length,
+                        qPrintable(paragraph.text));
+        }
+        if (length >= LanguageIdentifier::kMinimumLength) withFloor.add(floored, paragraph.tag);
+    }
+
+    std::vector<double> times;
+    for (int pass = 0; pass < kTimedPasses; ++pass) {
+        for (const Paragraph& paragraph : corpus) {
+            const double start = monotonicMs();
+            identifier->identify(paragraph.text);
+            times.push_back(monotonicMs() - start);
+        }
+    }
+    std::sort(times.begin(), times.end());
+    const double medianUs = 1000 * median(times);
+    const double p90Us = 1000 * times[times.size() * 9 / 10];
+    const double maxUs = 1000 * times.back();
+
+    // Time by length: up to kMaximumLength it grows, past it only the prefix is classified.
+    QJsonObject byLength;
+    for (const int length : kTimedLengths) {
+        std::vector<double> lengthTimes;
+        const QStringView text = QStringView(germanText).first(length);
+        for (int i = 0; i < 51; ++i) {
+            const double start = monotonicMs();
+            identifier->identify(text);
+            lengthTimes.push_back(monotonicMs() - start);
+        }
+        byLength.insert(QString::number(length), 1000 * median(lengthTimes));
+    }
+
+    QJsonObject figures{
+        {"fingerprint_languages", identifier->languages().size()},
+        {"construct_ms", median(buildTimes)},
+        {"accuracy_100_percent", atLeast100.rightPercent()},
+        {"wrong_100_percent", atLeast100.wrongPercent()},
+        {"accuracy_over_floor_percent", withFloor.rightPercent()},
+        {"wrong_over_floor_percent", withFloor.wrongPercent()},
+        {"identify_median_us", medianUs},
+        {"identify_p90_us", p90Us},
+        {"identify_max_us", maxUs},
+        {"identify_by_length_us", byLength},
+    };
+    QJsonArray bucketFigures;
+    for (int b = 0; b < kBucketCount; ++b) {
+        bucketFigures.append(QJsonObject{{"from", kBuckets[b]},
+                                         {"to", kBuckets[b + 1] - 1},
+                                         {"paragraphs", buckets[b].total},
+                                         {"right_percent", buckets[b].rightPercent()},
+                                         {"wrong_percent", buckets[b].wrongPercent()}});
+    }
+    figures.insert("buckets_without_floor", bucketFigures);
+    QJsonObject missFigures;
+    for (auto it = misses.cbegin(); it != misses.cend(); ++it) {
+        QJsonObject answers;
+        for (auto answer = it->cbegin(); answer != it->cend(); ++answer)
+            answers.insert(answer.key(), answer.value());
+        missFigures.insert(it.key(), answers);
+    }
+    figures.insert("misses_100", missFigures);
+
+    if (!json) {
+        std::printf("\n== %s: %lld languages' fingerprints, constructed in %.1f ms (median of 5)\n",
+                    name, qlonglong(identifier->languages().size()), median(buildTimes));
+        std::printf("paragraphs >= 100 characters: %.1f %% right, %.1f %% wrong (%d)\n",
+                    atLeast100.rightPercent(), atLeast100.wrongPercent(), atLeast100.total);
+        std::printf("paragraphs >= %d characters (identify): %.1f %% right, %.1f %% wrong (%d)\n",
+                    LanguageIdentifier::kMinimumLength, withFloor.rightPercent(),
+                    withFloor.wrongPercent(), withFloor.total);
+        std::printf("identify per paragraph: median %.0f us, p90 %.0f us, max %.0f us\n", medianUs,
+                    p90Us, maxUs);
+        std::printf("identify by length (us):");
+        for (const int length : kTimedLengths)
+            std::printf(" %d: %.0f", length, byLength[QString::number(length)].toDouble());
+        std::printf("\nby length, no floor:  chars   right   wrong  (paragraphs)\n");
+        for (int b = 0; b < kBucketCount; ++b) {
+            std::printf("                    %3d-%3d  %5.1f %%  %5.1f %%  (%d)\n", kBuckets[b],
+                        kBuckets[b + 1] - 1, buckets[b].rightPercent(), buckets[b].wrongPercent(),
+                        buckets[b].total);
+        }
+        std::printf("misses >= 100 characters (- is unsure):");
+        for (auto it = misses.cbegin(); it != misses.cend(); ++it) {
+            std::printf(" %s ->", qPrintable(it.key()));
+            for (auto answer = it->cbegin(); answer != it->cend(); ++answer)
+                std::printf(" %s:%d", qPrintable(answer.key()), answer.value());
+            std::printf(";");
+        }
+        std::printf("\n");
+    }
+    return figures;
+}
+
+/// Text of the given length from the corpus' German paragraphs, repeated.
+QString longGermanText(const std::vector<Paragraph>& corpus, qsizetype length) {
+    QString text;
+    for (const Paragraph& paragraph : corpus) {
+        if (paragraph.tag == u"de") text += paragraph.text + u' ';
+    }
+    if (text.isEmpty()) qFatal("No German paragraphs in the corpus");
+    while (text.size() < length) text += text;
+    return text.left(length);
+}
+
+/// libexttextcat by itself, all its fingerprints as its fpdb.conf lists them, on the whole of
+/// long texts: what the identifier's prefix saves. Median µs by length.
+QJsonObject wholeTextTimes(const QString& germanText) {
+    const QByteArray data = PARLEVO_TEXTCAT_DATA "/";
+    void* handle = special_textcat_Init((data + "fpdb.conf").constData(), data.constData());
+    if (!handle) return {};
+    textcat_SetProperty(handle, TCPROP_UTF8AWARE, TC_TRUE);
+    QJsonObject times;
+    for (const int length : {1000, 20000, 100000}) {
+        const QByteArray utf8 = germanText.left(length).toUtf8();
+        std::vector<double> runTimes;
+        for (int i = 0; i < 11; ++i) {
+            const double start = monotonicMs();
+            textcat_Classify(handle, utf8.constData(), size_t(utf8.size()));
+            runTimes.push_back(monotonicMs() - start);
+        }
+        times.insert(QString::number(length), 1000 * median(runTimes));
+    }
+    textcat_Done(handle);
+    return times;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    const bool json = arguments.contains(QStringLiteral("--json"));
+    const bool misses = arguments.contains(QStringLiteral("--misses"));
+    const qsizetype corpusAt = arguments.indexOf(QStringLiteral("--corpus"));
+    const QString corpusPath = corpusAt > 0 && corpusAt + 1 < arguments.size()
+                                   ? arguments[corpusAt + 1]
+                                   : QStringLiteral(PARLEVO_LANGUAGE_CORPUS);
+    const std::vector<Paragraph> corpus = readCorpus(corpusPath);
+
+    QStringList corpusLanguages;
+    for (const Paragraph& paragraph : corpus) {
+        if (!corpusLanguages.contains(paragraph.tag)) corpusLanguages.append(paragraph.tag);
+    }
+    if (!json) {
+        std::printf("%zu paragraphs in %lld languages (%s)\n", corpus.size(),
+                    qlonglong(corpusLanguages.size()), qPrintable(corpusLanguages.join(u' ')));
+    }
+
+    const QString germanText = longGermanText(corpus, 100000);
+    const QJsonObject wholeText = wholeTextTimes(germanText);
+    if (!json && !wholeText.isEmpty()) {
+        std::printf(
+            "libexttextcat alone, all fingerprints, whole German text (us): 1000: %.0f "
+            "20000: %.0f 100000: %.0f\n",
+            wholeText["1000"].toDouble(), wholeText["20000"].toDouble(),
+            wholeText["100000"].toDouble());
+    }
+    QJsonObject report{{"paragraphs", qint64(corpus.size())},
+                       {"textcat_whole_text_us", wholeText},
+                       {"minimum_length", LanguageIdentifier::kMinimumLength}};
+    report.insert("all_installed", measure("all installed", {}, corpus, germanText, json, misses));
+    const QStringList espeak = espeakLanguages();
+    if (!espeak.isEmpty())
+        report.insert("espeak_languages",
+                      measure("espeak-ng's languages", espeak, corpus, germanText, json, misses));
+    report.insert("corpus_languages", measure("the corpus' languages", corpusLanguages, corpus,
+                                              germanText, json, misses));
+    if (json) std::printf("%s", QJsonDocument(report).toJson(QJsonDocument::Indented).constData());
+    return 0;
+}

@@ -1,0 +1,188 @@
+// LanguageIdentifier with libexttextcat's installed fingerprints: real paragraphs are named,
+// short text and garbage are not, confused pairs are told apart by spelling, and a restricted
+// identifier answers only within its languages. Accuracy and speed are bench/language's.
+#include <QTest>
+
+#include "language/LanguageIdentifier.h"
+
+class TestLanguageIdentifier : public QObject {
+    Q_OBJECT
+
+private slots:
+    void paragraphs_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const auto row = [](const char* tag, const char* text) {
+            QTest::newRow(tag) << QString::fromUtf8(text) << QString::fromLatin1(tag);
+        };
+        row("en",
+            "The committee met again on Thursday and, after a long discussion about the "
+            "budget, agreed to repair the old school roof before the winter.");
+        row("de",
+            "Am Donnerstag traf sich der Ausschuss erneut und beschloss nach einer langen "
+            "Diskussion über den Haushalt, das alte Schuldach vor dem Winter zu reparieren.");
+        row("fr",
+            "Le comité s'est de nouveau réuni jeudi et, après une longue discussion sur le "
+            "budget, a décidé de réparer le vieux toit de l'école avant l'hiver.");
+        row("es",
+            "El comité volvió a reunirse el jueves y, tras un largo debate sobre el "
+            "presupuesto, acordó reparar el viejo tejado de la escuela antes del invierno.");
+        row("it",
+            "Giovedì il comitato si è riunito di nuovo e, dopo una lunga discussione sul "
+            "bilancio, ha deciso di riparare il vecchio tetto della scuola prima dell'inverno.");
+        row("pt",
+            "A comissão voltou a reunir-se na quinta-feira e, depois de uma longa discussão "
+            "sobre o orçamento, decidiu reparar o velho telhado da escola antes do inverno.");
+        row("nl",
+            "De commissie kwam donderdag opnieuw bijeen en besloot na een lange discussie over "
+            "de begroting het oude dak van de school voor de winter te repareren.");
+        row("ru",
+            "В четверг комитет снова собрался и после долгого обсуждения бюджета решил "
+            "отремонтировать старую крышу школы до наступления зимы.");
+        row("uk",
+            "У четвер комітет знову зібрався і після довгого обговорення бюджету вирішив "
+            "відремонтувати старий дах школи ще до зими.");
+        row("pl",
+            "W czwartek komisja zebrała się ponownie i po długiej dyskusji o budżecie "
+            "postanowiła naprawić stary dach szkoły przed zimą.");
+        row("sv",
+            "Kommittén sammanträdde igen på torsdagen och beslutade efter en lång diskussion "
+            "om budgeten att laga skolans gamla tak före vintern.");
+        row("cs",
+            "Výbor se ve čtvrtek znovu sešel a po dlouhé debatě o rozpočtu se rozhodl "
+            "opravit starou střechu školy ještě před zimou.");
+        row("tr",
+            "Komite perşembe günü yeniden toplandı ve bütçe üzerine uzun bir tartışmanın "
+            "ardından okulun eski çatısını kıştan önce onarmaya karar verdi.");
+        row("fi",
+            "Valiokunta kokoontui uudelleen torstaina ja päätti pitkän budjettikeskustelun "
+            "jälkeen korjata koulun vanhan katon ennen talvea.");
+        row("el",
+            "Η επιτροπή συνεδρίασε ξανά την Πέμπτη και, μετά από μακρά συζήτηση για τον "
+            "προϋπολογισμό, αποφάσισε να επισκευάσει την παλιά στέγη του σχολείου πριν από "
+            "τον χειμώνα.");
+        row("cmn",
+            "委员会星期四再次开会，在对预算进行了长时间的讨论之后，决定在冬天到来之前修好学校"
+            "的旧屋顶。大家都希望孩子们明年春天能在一个安全、温暖的教室里上课。");
+    }
+    void paragraphs() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        static const LanguageIdentifier identifier;
+        QVERIFY2(identifier.isValid(), qPrintable(identifier.errorString()));
+        QCOMPARE(identifier.identify(text), expected);
+    }
+
+    void unsure_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("short") << QStringLiteral("Where did you put the keys?");
+        QTest::newRow("one below the floor")
+            << QStringLiteral("The weather was fine all day long, we wa")
+                   .left(LanguageIdentifier::kMinimumLength - 1);
+        QTest::newRow("numbers") << QStringLiteral(
+            "12.03.2024 14:00-15:30, +49 30 1234567, "
+            "0049 170 7654321, 19.99 EUR, 100 %");
+        QTest::newRow("letters at random")
+            << QStringLiteral("qwx zkv jjq pfft xkcd zzyzx brrr vbnm qwerty asdfgh zxcvb");
+        QTest::newRow("file names") << QStringLiteral(
+            "https://example.com/path/to/file.html?query=1&x=2 foo_bar.cpp main.o");
+    }
+    void unsure() {
+        QFETCH(QString, text);
+        const LanguageIdentifier identifier;
+        QCOMPARE(identifier.identify(text), QString());
+    }
+
+    void lengthFloor() {
+        const LanguageIdentifier identifier;
+        const QString text = QStringLiteral(
+            "Die Brücke wurde im achtzehnten Jahrhundert gebaut und trägt noch heute den "
+            "schweren Verkehr.");
+        const QString belowFloor = text.left(LanguageIdentifier::kMinimumLength - 1);
+        QCOMPARE(identifier.identify(belowFloor), QString());
+        QCOMPARE(identifier.identify(belowFloor, 20), QStringLiteral("de"));
+        QCOMPARE(identifier.identify(text), QStringLiteral("de"));
+    }
+
+    void longParagraph() {
+        // Only a prefix is classified: the language of the beginning counts.
+        const LanguageIdentifier identifier;
+        QString text;
+        while (text.size() < 2 * LanguageIdentifier::kMaximumLength)
+            text +=
+                QStringLiteral("Jeden Abend bringen die Fischer ihre Boote zurück in den Hafen. ");
+        while (text.size() < 6 * LanguageIdentifier::kMaximumLength)
+            text += QStringLiteral("Every evening the fishermen bring their boats back. ");
+        QCOMPARE(identifier.identify(text), QStringLiteral("de"));
+    }
+
+    void restricted() {
+        const LanguageIdentifier identifier({QStringLiteral("en-gb"), QStringLiteral("pt-br"),
+                                             QStringLiteral("no"), QStringLiteral("zh"),
+                                             QStringLiteral("xx-unknown")});
+        QVERIFY2(identifier.isValid(), qPrintable(identifier.errorString()));
+        QCOMPARE(identifier.languages(), QStringList({"cmn", "en", "nb", "pt"}));
+        // Norwegian, which the full set mostly takes for Danish.
+        QCOMPARE(identifier.identify(QStringLiteral(
+                     "Hvis det er fint vær i morgen, går vi langs klippene bort til fyret. Jeg "
+                     "tror ikke hun hørte hva du sa.")),
+                 QStringLiteral("nb"));
+        QCOMPARE(identifier.identify(QStringLiteral(
+                     "Embora a estrada fosse estreita e cheia de curvas, a vista lá de cima valeu "
+                     "cada minuto.")),
+                 QStringLiteral("pt"));
+        // A German paragraph can only be answered within the loaded languages, or not at all.
+        const QString german = identifier.identify(QStringLiteral(
+            "Wenn das Wetter morgen schön ist, wandern wir an den Klippen entlang bis zum "
+            "Leuchtturm."));
+        QVERIFY2(german.isEmpty() || identifier.languages().contains(german), qPrintable(german));
+    }
+
+    void confusedPairs_data() {
+        // Pairs whose fingerprints libexttextcat confuses, with every installed fingerprint.
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("uk") << QStringLiteral(
+                                   "Минулого літа ми їздили до Львова, гуляли старим містом і пили "
+                                   "каву в маленькій "
+                                   "кав'ярні біля ратуші.")
+                            << QStringLiteral("uk");
+        QTest::newRow("ru") << QStringLiteral(
+                                   "Прошлым летом мы ездили в Петербург, гуляли по набережным и "
+                                   "пили кофе в маленьком "
+                                   "кафе у Эрмитажа.")
+                            << QStringLiteral("ru");
+        QTest::newRow("nb")
+            << QStringLiteral(
+                   "I fjor sommer reiste vi til Bergen, gikk rundt i byen hele dagen og drakk "
+                   "kaffe på "
+                   "en liten kafé nede ved bryggen. Det regnet mye, men det gjorde ikke noe.")
+            << QStringLiteral("nb");
+        QTest::newRow("da")
+            << QStringLiteral(
+                   "I sidste sommer rejste vi til Aarhus, gik rundt i byen hele dagen og drak "
+                   "kaffe på "
+                   "en lille café nede ved havnen. Det regnede meget, men det gjorde ikke noget.")
+            << QStringLiteral("da");
+    }
+    void confusedPairs() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        static const LanguageIdentifier identifier;
+        QCOMPARE(identifier.identify(text), expected);
+    }
+
+    void invalid() {
+        const LanguageIdentifier identifier({QStringLiteral("tlh"), QStringLiteral("qya")});
+        QVERIFY(!identifier.isValid());
+        QVERIFY(!identifier.errorString().isEmpty());
+        QVERIFY(identifier.languages().isEmpty());
+        QCOMPARE(identifier.identify(QStringLiteral(
+                     "The committee met again on Thursday and agreed to repair the roof.")),
+                 QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLanguageIdentifier)
+#include "tst_language_identifier.moc"
