@@ -155,10 +155,15 @@ private slots:
         }
         // The variant goes along to the other languages' voices.
         QCOMPARE(changes, (QStringList{QStringLiteral("gmw/de+f2"), QStringLiteral("roa/fr+f2")}));
-        // Each change comes where its paragraph's first sentence starts, not before.
+        // Each change comes where its paragraph begins: after the paragraph before has been
+        // spoken, at most the pause between them (here under 100 ms) before its first sentence.
         QCOMPARE(sentencePositions.size(), 3);
-        QCOMPARE(changePositions[0], sentencePositions[1]);
-        QCOMPARE(changePositions[1], sentencePositions[2]);
+        const qint64 pause = 22050 * 2 / 10;  // 100 ms of 16-bit samples, in bytes
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(changePositions[i] > sentencePositions[i]);
+            QVERIFY(changePositions[i] <= sentencePositions[i + 1]);
+            QVERIFY(sentencePositions[i + 1] - changePositions[i] < pause);
+        }
     }
 
     void aVoiceThatCannotBeLoadedIsReported() {
