@@ -24,9 +24,12 @@
 #include <QWindow>
 #include <cstring>
 
+#include <QComboBox>
 #include "app/MainBlock.h"
 #include "support/BenchUtil.h"
+
 #include "ui/Unit1.h"
+#include "ui/VoiceSelection.h"
 
 namespace {
 
@@ -108,6 +111,13 @@ Sample runChild(const QString& mode, const QString& folder) {
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
         if (std::strcmp(argv[2], "bare") == 0) return bareWindow(argc, argv);
+        if (std::strcmp(argv[2], "voices") == 0) {
+            // Until the voice lists are filled too, which happens after the window is up.
+            return runParlevoTextReader(argc, argv, [](TForm1& form) {
+                if (form.ComboBox1->count() > 0) reportAndQuit();
+                QObject::connect(form.Voices, &VoiceSelection::voicesListed, &form, reportAndQuit);
+            });
+        }
         return runParlevoTextReader(argc, argv, [](TForm1& form) { reportWhenExposed(&form); });
     }
     QCoreApplication application(argc, argv);
@@ -122,31 +132,34 @@ int main(int argc, char** argv) {
         phrases.write(QString("Phrase number %1 of the list\r\n").arg(i * 7919 % 100000).toUtf8());
     phrases.close();
 
-    std::vector<double> bareMs, bareRss, ownMs, ownRss, largeMs, largeRss;
+    std::vector<double> bareMs, bareRss, ownMs, ownRss, largeMs, largeRss, voicesMs;
     for (int i = 0; i < runs; ++i) {
         // Interleaved, so a slow moment of the machine touches every kind alike.
         Sample bare = runChild("bare", emptyFolder.path());
         Sample own = runChild("own", emptyFolder.path());
         Sample large = runChild("own", largeFolder.path());
+        voicesMs.push_back(runChild("voices", emptyFolder.path()).startupMs);
         bareMs.push_back(bare.startupMs), bareRss.push_back(bare.rssMiB);
         ownMs.push_back(own.startupMs), ownRss.push_back(own.rssMiB);
         largeMs.push_back(large.startupMs), largeRss.push_back(large.rssMiB);
     }
-    const double b = median(bareMs), o = median(ownMs), l = median(largeMs);
+    const double b = median(bareMs), o = median(ownMs), l = median(largeMs), v = median(voicesMs);
     const double br = median(bareRss), orr = median(ownRss), lr = median(largeRss);
     if (json) {
         std::printf(
             "{\"bare_startup_ms\": %.1f, \"startup_ms\": %.1f, \"startup_ratio\": %.2f, "
             "\"bare_rss_mib\": %.1f, \"rss_mib\": %.1f, \"rss_ratio\": %.2f, "
             "\"startup_100k_phrases_ms\": %.1f, \"startup_100k_extra_ms\": %.1f, "
-            "\"rss_100k_phrases_mib\": %.1f}\n",
-            b, o, o / b, br, orr, orr / br, l, l - o, lr);
+            "\"rss_100k_phrases_mib\": %.1f, \"startup_with_voice_list_ms\": %.1f, "
+            "\"startup_with_voice_list_ratio\": %.2f}\n",
+            b, o, o / b, br, orr, orr / br, l, l - o, lr, v, v / b);
     } else {
         std::printf("start-up to idle window (median of %d):\n", runs);
         std::printf("  bare Qt window        %7.1f ms  %6.1f MiB\n", b, br);
         std::printf("  Parlevo Text Reader   %7.1f ms  %6.1f MiB  (%.2fx, %.2fx)\n", o, orr, o / b,
                     orr / br);
         std::printf("  with 100,000 phrases  %7.1f ms  %6.1f MiB  (+%.1f ms)\n", l, lr, l - o);
+        std::printf("  voice lists filled    %7.1f ms             (%.2fx)\n", v, v / b);
     }
     return 0;
 }

@@ -181,6 +181,17 @@ void EspeakEngine::tryVoice(const QString& id, std::function<void(CallStatus)> d
     });
 }
 
+void EspeakEngine::prepareDetection() {
+    post([this](bool ready) {
+        if (ready) paragraphVoicesNow();
+    });
+}
+
+ParagraphVoices& EspeakEngine::paragraphVoicesNow() {
+    if (!paragraphVoices) paragraphVoices = std::make_unique<ParagraphVoices>(installedVoices());
+    return *paragraphVoices;
+}
+
 void EspeakEngine::post(Task task) {
     {
         std::lock_guard lock(mutex);

@@ -53,6 +53,9 @@ public:
     void listVoices(std::function<void(QList<VoiceDescription>)> done);
     /// Loads a voice on the engine thread and calls done there with the outcome.
     void tryVoice(const QString& id, std::function<void(CallStatus)> done);
+    /// Makes ready what detecting each paragraph's language needs, so the first utterance
+    /// that detects does not wait for it.
+    void prepareDetection();
     /// Ends the thread; utterances still being synthesised fail. Called once, at shutdown.
     void stop();
 
@@ -81,6 +84,7 @@ private:
     const QList<VoiceDescription>& installedVoices();
     /// The voice for the chunk starting at job.from, and where that chunk must end at most.
     QString chunkVoice(Job& job, qsizetype& end);
+    ParagraphVoices& paragraphVoicesNow();
     /// Makes voice (a voice id) the one that speaks the job's next chunk; false if the job
     /// ended because the chosen voice could not be loaded.
     bool useVoice(Job& job, const QString& voice);

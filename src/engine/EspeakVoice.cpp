@@ -191,6 +191,7 @@ CallStatus EspeakVoice::get_LanguageDetection(bool* detect) {
 
 CallStatus EspeakVoice::set_LanguageDetection(bool detect) {
     settings->changeVoice([detect](VoiceChoice& choice) { choice.detectLanguage = detect; });
+    if (detect) engine->prepareDetection();
     return CallStatus::success();
 }
 
