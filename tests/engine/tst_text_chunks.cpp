@@ -38,6 +38,38 @@ private slots:
         QCOMPARE(cut, chunks);
     }
 
+    // The paragraphs whose language is found one by one: lines, but a hard-wrapped paragraph
+    // (a line that stops mid-sentence with more text after it) goes on.
+    void paragraphEnds_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("paragraphs");
+        QTest::newRow("a line each") << QStringLiteral("One line.\nAnother one.\n")
+                                     << QStringList{"One line.\n", "Another one.\n"};
+        QTest::newRow("CR LF, blank lines")
+            << QStringLiteral("First.\r\n\r\nSecond") << QStringList{"First.\r\n\r\n", "Second"};
+        QTest::newRow("hard-wrapped")
+            << QStringLiteral("A sentence that goes\non here.\nNext one.")
+            << QStringList{"A sentence that goes\non here.\n", "Next one."};
+        QTest::newRow("wrapped up to a blank line")
+            << QStringLiteral("No stop here\n\nNew paragraph")
+            << QStringList{"No stop here\n\n", "New paragraph"};
+        QTest::newRow("heading with a colon, quoted end")
+            << QStringLiteral("Ingredients:\n\"Done.\"\nEnd")
+            << QStringList{"Ingredients:\n", "\"Done.\"\n", "End"};
+    }
+    void paragraphEnds() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, paragraphs);
+        QStringList cut;
+        for (qsizetype from = 0; from < text.size();) {
+            const qsizetype end = paragraphEnd(text, from);
+            QVERIFY(end > from);
+            cut << text.mid(from, end - from);
+            from = end;
+        }
+        QCOMPARE(cut, paragraphs);
+    }
+
     void positionsMapToUtf16Offsets() {
         const QString text = QStringLiteral("xx😀 a 😀b");
         const ChunkPositions positions(QStringView(text).mid(2), 2);
