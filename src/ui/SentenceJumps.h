@@ -1,0 +1,17 @@
+#pragma once
+
+class QTextDocument;
+
+// Where Next and Previous Sentence land in a document, by Unicode's sentence boundaries. Only a
+// few thousand characters around the position are looked at, so a long document costs no more
+// than a short one.
+namespace SentenceJumps {
+
+/// The start of the sentence after the one that starts at `sentenceStart`; -1 if it is the last.
+int next(const QTextDocument& document, int sentenceStart);
+
+/// The start of the sentence before the one that starts at `sentenceStart`; -1 if it is the
+/// first.
+int previous(const QTextDocument& document, int sentenceStart);
+
+}  // namespace SentenceJumps

@@ -1,0 +1,130 @@
+#include "ui/SpeechHighlighter.h"
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+
+SpeechHighlighter::SpeechHighlighter(QPlainTextEdit* editor) : QObject(editor), editor(editor) {
+    // An edit ends the highlighting: the offsets no longer match the text being spoken.
+    connect(editor->document(), &QTextDocument::contentsChange, this,
+            [this](int, int removed, int added) {
+                if (active && (removed > 0 || added > 0)) end();
+            });
+    connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!scrolling) userMovedTheView();
+    });
+    connect(editor, &QPlainTextEdit::cursorPositionChanged, this, [this] { userMovedTheView(); });
+}
+
+void SpeechHighlighter::begin(SpokenTextMap textMap) {
+    map = std::move(textMap);
+    active = true;
+    wordRange = sentenceRange = QTextCursor();
+    sentenceHeard.invalidate();
+    userMoved.invalidate();
+    editor->setExtraSelections({});
+}
+
+void SpeechHighlighter::end() {
+    active = false;
+    map = SpokenTextMap();
+    wordRange = sentenceRange = QTextCursor();
+    sentenceHeard.invalidate();
+    editor->setExtraSelections({});
+}
+
+void SpeechHighlighter::word(int characterPosition, int length) {
+    if (!active) return;
+    wordRange = rangeAt(characterPosition, length);
+    show();
+    keepInView();
+}
+
+void SpeechHighlighter::sentence(int characterPosition, int length) {
+    if (!active) return;
+    sentenceRange = rangeAt(characterPosition, length);
+    sentenceHeard.start();
+    // The sentence's first word comes with its own event; until then its start is the word.
+    wordRange = QTextCursor();
+    show();
+}
+
+int SpeechHighlighter::sentenceStart() const {
+    return active && !sentenceRange.isNull() ? sentenceRange.selectionStart() : -1;
+}
+
+qint64 SpeechHighlighter::sentenceHeardMs() const {
+    return sentenceHeard.isValid() ? sentenceHeard.elapsed() : 0;
+}
+
+QTextCursor SpeechHighlighter::rangeAt(int characterPosition, int length) const {
+    const int last = editor->document()->characterCount() - 1;
+    const int from = std::clamp(map.documentPosition(characterPosition), 0, last);
+    const int to =
+        std::clamp(map.documentPosition(qsizetype(characterPosition) + length), from, last);
+    QTextCursor range(editor->document());
+    range.setPosition(from);
+    range.setPosition(to, QTextCursor::KeepAnchor);
+    return range;
+}
+
+void SpeechHighlighter::show() {
+    const QPalette palette = editor->palette();
+    const QColor highlight = palette.color(QPalette::Highlight);
+    const QColor base = palette.color(QPalette::Base);
+    QList<QTextEdit::ExtraSelection> selections;
+    if (!sentenceRange.isNull()) {
+        // A quarter of the way from the background to the highlight: readable on light and
+        // dark themes alike, and plainly weaker than the word.
+        QTextEdit::ExtraSelection sentence;
+        sentence.cursor = sentenceRange;
+        sentence.format.setBackground(
+            QColor::fromRgbF(base.redF() + (highlight.redF() - base.redF()) * 0.25f,
+                             base.greenF() + (highlight.greenF() - base.greenF()) * 0.25f,
+                             base.blueF() + (highlight.blueF() - base.blueF()) * 0.25f));
+        selections << sentence;
+    }
+    if (!wordRange.isNull()) {
+        QTextEdit::ExtraSelection word;
+        word.cursor = wordRange;
+        word.format.setBackground(highlight);
+        word.format.setForeground(palette.color(QPalette::HighlightedText));
+        selections << word;
+    }
+    editor->setExtraSelections(selections);
+}
+
+void SpeechHighlighter::keepInView() {
+    if (wordRange.isNull()) return;
+    if (userMoved.isValid() && userMoved.elapsed() < kUserTakesOverMs) return;
+    QScrollBar* bar = editor->verticalScrollBar();
+    const int height = editor->viewport()->height();
+    QTextCursor start = wordRange;
+    start.setPosition(wordRange.selectionStart());
+    const QRect now = editor->cursorRect(start);
+    if (now.top() >= 0 && now.bottom() <= height) return;
+    scrolling = true;
+    if (now.top() < -height || now.bottom() > 2 * height) {
+        // Far away (a jump): straight to the word's line, then as below.
+        const QTextBlock block = start.block();
+        const QTextLine line =
+            block.layout()->lineForTextPosition(start.position() - block.position());
+        bar->setValue(block.firstLineNumber() + (line.isValid() ? line.lineNumber() : 0));
+    }
+    // A line at a time, so the view moves only as far as it must.
+    for (int guard = 0; guard < 256; ++guard) {
+        const QRect at = editor->cursorRect(start);
+        if (at.bottom() > height && bar->value() < bar->maximum())
+            bar->setValue(bar->value() + 1);
+        else if (at.top() < 0 && bar->value() > bar->minimum())
+            bar->setValue(bar->value() - 1);
+        else
+            break;
+    }
+    scrolling = false;
+}
+
+void SpeechHighlighter::userMovedTheView() {
+    if (active) userMoved.start();
+}
