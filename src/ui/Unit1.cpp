@@ -75,6 +75,7 @@ TForm1::TForm1(QWidget* parent, const QString& settingsFile)
     PageControl1->setCurrentIndex(0);
     PageControl2->setCurrentIndex(0);
     buildAttributePanel();
+    buildFollowAlongCommands();
     Panel1->setParent(client);
     row->addWidget(PageControl1, 1);
     row->addWidget(Panel1);
@@ -146,6 +147,7 @@ void TForm1::connectHandlers() {
     connect(ExitApplication1, &QAction::triggered, this,
             guarded(this, &TForm1::ExitApplication1Click));
     connect(textSave, &TextSaveQueue::finished, this, guarded(this, &TForm1::textSaveFinished));
+    connectFollowAlong();
 }
 
 void TForm1::setTabOrder() {

@@ -33,6 +33,7 @@ class QSlider;
 class QTabWidget;
 class QTimer;
 class QWidget;
+class SpeechHighlighter;
 class StringGrid;
 class TForm2;
 class TSpVoice;
@@ -70,6 +71,8 @@ public:
     QMenu *File1, *View1, *Tools1, *Help1, *Exit1;
     QAction *SaveText1, *LoadText1, *MinimizeApplication1, *NormalApplication1,
         *MaximizeApplication1, *OpenFileLocation1, *About1, *ExitApplication1;
+    // Following the speech (Tools).
+    QAction *SpeakFromCursor1, *SpeakSelection1, *PreviousSentence1, *NextSentence1;
 
     // Pages.
     QTabWidget* PageControl1;
@@ -106,6 +109,8 @@ public:
     QComboBox *ComboBox1, *ComboBox2;
     QCheckBox* CheckBox2;
     VoiceSelection* Voices;
+    /// Shows the word heard in Memo1.
+    SpeechHighlighter* Highlighter;
 
     // Components.
     TSpVoice* SpVoice1;
@@ -123,6 +128,9 @@ public:
     /// Speaks one phrase with a fresh voice object and the sliders' rate and volume.
     void SpeakPhrase(const QString& phrase);
 
+    /// Opens a text file into Memo1 as Open Text does once a file is chosen.
+    void OpenTextFile(const QString& path);
+
 public slots:
     // Speaking commands.
     void BitBtn1Click();
@@ -137,6 +145,12 @@ public slots:
     void BitBtn7Click();
     void BitBtn11Click();
     void StringGrid1SelectCell(int ACol, int ARow);
+
+    // Following the speech.
+    void SpeakFromCursor1Click();
+    void SpeakSelection1Click();
+    void NextSentence1Click();
+    void PreviousSentence1Click();
 
     // Text documents.
     void LoadText1Click();
@@ -177,6 +191,10 @@ private:
     void buildPredefinedPhrasePage();
     void buildAttributePanel();
     void buildVoiceGroup();
+    void buildFollowAlongCommands();
+    void connectFollowAlong();
+    /// Speaks Memo1's text from a document position to another (-1: its end), as Speak does.
+    void speakMemoFrom(int documentStart, int documentEnd);
     void rememberChoices();
     /// Hands the chosen voice to SpVoice1, after Speak, with the rate and volume.
     void applyVoice();

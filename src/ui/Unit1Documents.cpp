@@ -46,6 +46,10 @@ void TForm1::setBusy(bool on) {
 
 void TForm1::LoadText1Click() {
     if (!OpenTextFileDialog1->Execute(this)) return;
+    OpenTextFile(OpenTextFileDialog1->FileName);
+}
+
+void TForm1::OpenTextFile(const QString& path) {
     // A newer choice replaces a read still under way; a document still entering the text
     // area goes on until the new one has been read.
     if (textLoad) {
@@ -60,7 +64,7 @@ void TForm1::LoadText1Click() {
                 textLoad = nullptr;
                 showLoadedText(result);
             }));
-    textLoad->setFuture(QtConcurrent::run(readTextFile, OpenTextFileDialog1->FileName));
+    textLoad->setFuture(QtConcurrent::run(readTextFile, path));
 }
 
 void TForm1::showLoadedText(const TextLoadResult& result) {

@@ -8,6 +8,8 @@
 
 #include "speech/SpeechLib_TLB.h"
 #include "text/LineBreaks.h"
+#include "ui/SpeechHighlighter.h"
+#include "ui/SpokenTextMap.h"
 #include "ui/Unit1.h"
 #include "ui/VoiceSelection.h"
 
@@ -34,6 +36,7 @@ void TForm1::BitBtn1Click() {
     } else {
         SpVoice1->Disconnect();  // drops the current voice, which ends whatever it was saying
         SpVoice1->Speak(Memo1Text(), SVSFlagsAsync);
+        Highlighter->begin(SpokenTextMap(Memo1Text(), 0));
     }
     // The voice takes these before its first sample, so nothing is heard at its defaults.
     SpVoice1->SetRate(TrackBar2->value());
@@ -73,6 +76,7 @@ void TForm1::TrackBar2Change() {
 }
 
 void TForm1::SpeakPhrase(const QString& phrase) {
+    Highlighter->end();  // a phrase is not Memo1's text: it shows nowhere in it
     SpVoice1->Disconnect();
     SpVoice1->Speak(phrase, SVSFlagsAsync);
     SpVoice1->SetRate(TrackBar2->value());

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QTextCursor>
 #include <QWheelEvent>
 
 #include "platform/Errors.h"
@@ -36,6 +37,18 @@ void perform(TForm1& form, FakeVoice::Log& log, const QString& action) {
         form.SpeakPhrase(argument);
     else if (action.startsWith("fail="))
         log.failSpeakWith = argument;
+    else if (action.startsWith("cursor=") || action.startsWith("select=")) {
+        // "cursor=N" puts the cursor at N; "select=A-B" selects from A to B.
+        QTextCursor cursor = form.Memo1->textCursor();
+        cursor.setPosition(argument.section(QLatin1Char('-'), 0, 0).toInt());
+        if (action.startsWith("select="))
+            cursor.setPosition(argument.section(QLatin1Char('-'), 1).toInt(),
+                               QTextCursor::KeepAnchor);
+        form.Memo1->setTextCursor(cursor);
+    } else if (action == "from cursor")
+        form.SpeakFromCursor1->trigger();
+    else if (action == "selection")
+        form.SpeakSelection1->trigger();
     else
         QFAIL(qPrintable("unknown action " + action));
 }
@@ -124,6 +137,26 @@ private slots:
             << QStringList{"1:Speak(abc,1)", "1:Rate=0",     "1:Volume=50", "1:Pause",
                            "1:Released",     "2:Speak( ,1)", "2:Rate=0",    "2:Volume=50"}
             << "" << false << "";
+        QTest::newRow("speak from the cursor, past a line break")
+            << QStringList{"type=one\ntwo three", "cursor=8", "from cursor"}
+            << QStringList{"1:Speak(three,1)", "1:Rate=0", "1:Volume=50"} << "" << false
+            << "one\ntwo three";
+        QTest::newRow("speak from the cursor cuts off speech and a pause")
+            << QStringList{"type=ab cd", "speak", "pause", "cursor=3", "from cursor"}
+            << QStringList{"1:Speak(ab cd,1)", "1:Rate=0", "1:Volume=50", "1:Pause",
+                           "1:Released", "2:Speak(cd,1)", "2:Rate=0", "2:Volume=50"}
+            << "" << false << "ab cd";
+        QTest::newRow("speak from the cursor never clears the text")
+            << QStringList{"check", "type=ab cd", "cursor=3", "from cursor"}
+            << QStringList{"1:Speak(cd,1)", "1:Rate=0", "1:Volume=50"} << "" << false
+            << "ab cd";
+        QTest::newRow("speak the selection across lines")
+            << QStringList{"type=one\ntwo\nthree", "select=2-9", "selection"}
+            << QStringList{"1:Speak(e\r\ntwo\r\nt,1)", "1:Rate=0", "1:Volume=50"} << ""
+            << false << "one\ntwo\nthree";
+        QTest::newRow("speak the selection without one does nothing")
+            << QStringList{"type=abc", "cursor=1", "selection"} << QStringList{} << "" << false
+            << "abc";
         QTest::newRow("a failing speak skips the rest")
             << QStringList{"check",    "type=keep me",         "speak", "pause",
                            "phrase=x", "fail=No sound server", "clear"}
