@@ -1,5 +1,6 @@
 #include "app/MainBlock.h"
 
+#include <QCommandLineParser>
 #include <QIcon>
 #include <QTimer>
 
@@ -12,7 +13,27 @@
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
-int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&)>& afterShow) {
+namespace {
+
+/// The file named on the command line, if any; --help and --version print and end the run.
+QString fileToOpen(const QCoreApplication& application) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QCoreApplication::translate("MainBlock", "Reads text aloud and speaks phrases."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QCoreApplication::translate("MainBlock", "A text file to open."),
+                                 QStringLiteral("[FILE]"));
+    parser.process(application);
+    const QStringList files = parser.positionalArguments();
+    return files.isEmpty() ? QString() : files.first();
+}
+
+}  // namespace
+
+int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&)>& afterShow,
+                         CommandLine commandLine) {
     ParlevoApplication Application(argc, argv);
     // The application's name is the caption of every message box; the desktop file name ties
     // the window to its desktop entry and icon.
@@ -23,6 +44,7 @@ int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&
     ParlevoApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
     // The speech runtime outlives the windows (their voices end first) and shuts down in its
     // own order when the run ends.
+    const QString file = commandLine == CommandLine::Read ? fileToOpen(Application) : QString();
     SpeechRuntime speech;
     registerEspeakVoiceClass(speech);
     // espeak-ng loads its data on the engine thread while the window is built on this one, so
@@ -38,10 +60,12 @@ int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&
     Form1.AboutWindow = new TForm2(&Form1);
 
     Form1.show();
-    QTimer::singleShot(0, &Form1, guarded([&Form1, &afterShow, &speech] {
+    QTimer::singleShot(0, &Form1, guarded([&Form1, &afterShow, &speech, &file] {
                            // The window is up: start the engine and the sound-server connection in
                            // the background, so the first Speak is as quick as later ones.
                            speech.warmUp();
+                           // With the window up, like Open Text: its errors show over it.
+                           if (!file.isEmpty()) Form1.OpenTextFile(file);
                            if (afterShow) afterShow(Form1);
                        }));
     return ParlevoApplication::exec();

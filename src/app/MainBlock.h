@@ -4,7 +4,13 @@
 
 class TForm1;
 
+/// Whether the program reads its command line ("parlevo-text-reader [FILE]", --help,
+/// --version), as it does when started from the desktop; tests and benchmarks pass their own.
+enum class CommandLine { Ignore, Read };
+
 /// The program from start to end: the application object, its title, the main window and
 /// the hidden About window, the loop. afterShow runs once the main window is shown and the
-/// loop is idle (benchmarks measure start-up with it). Returns the loop's exit status.
-int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&)>& afterShow = {});
+/// loop is idle (benchmarks measure start-up with it); a FILE named on the command line is
+/// opened then, as Open Text opens it. Returns the loop's exit status.
+int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&)>& afterShow = {},
+                         CommandLine commandLine = CommandLine::Ignore);

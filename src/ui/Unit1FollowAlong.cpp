@@ -27,15 +27,16 @@ void TForm1::buildFollowAlongCommands() {
     SpeakFromCursor1 = item("SpeakFromCursor1", tr("Speak from Cursor"), QKeySequence(Qt::Key_F5));
     SpeakSelection1 = item("SpeakSelection1", tr("Speak Selection"), QKeySequence(Qt::Key_F6));
     SpeakSelection1->setEnabled(false);
-    PreviousSentence1 = item("PreviousSentence1", tr("Previous Sentence"),
-                             QKeySequence(Qt::ALT | Qt::Key_Left));
+    PreviousSentence1 =
+        item("PreviousSentence1", tr("Previous Sentence"), QKeySequence(Qt::ALT | Qt::Key_Left));
     NextSentence1 =
         item("NextSentence1", tr("Next Sentence"), QKeySequence(Qt::ALT | Qt::Key_Right));
 
     Highlighter = new SpeechHighlighter(Memo1);
     Highlighter->setObjectName(QStringLiteral("Highlighter"));
-    new TextFileDrop(Memo1->viewport(),
-                     [this](const QString& path) { guarded([this, path] { OpenTextFile(path); })(); });
+    new TextFileDrop(Memo1->viewport(), [this](const QString& path) {
+        guarded([this, path] { OpenTextFile(path); })();
+    });
 }
 
 void TForm1::connectFollowAlong() {
@@ -51,8 +52,9 @@ void TForm1::connectFollowAlong() {
     SpVoice1->OnWord = [this](TSpVoice*, int32_t, QVariant, int32_t position, int32_t length) {
         Highlighter->word(position, length);
     };
-    SpVoice1->OnSentence = [this](TSpVoice*, int32_t, QVariant, int32_t position,
-                                  int32_t length) { Highlighter->sentence(position, length); };
+    SpVoice1->OnSentence = [this](TSpVoice*, int32_t, QVariant, int32_t position, int32_t length) {
+        Highlighter->sentence(position, length);
+    };
     SpVoice1->OnEndStream = [this](TSpVoice*, int32_t, QVariant) { Highlighter->end(); };
 }
 

@@ -31,9 +31,8 @@ class TestHighlight : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(QDir::setCurrent(folder.path()));
-        registerEspeakVoiceClass(testSpeechRuntime(), [this] {
-            return std::make_shared<MemoryAudioSink>(pacing);
-        });
+        registerEspeakVoiceClass(testSpeechRuntime(),
+                                 [this] { return std::make_shared<MemoryAudioSink>(pacing); });
     }
     void cleanupTestCase() {
         ClassRegistry::instance().unregisterClass(CLASS_SpVoice);
@@ -45,11 +44,12 @@ private slots:
         TForm1 form;
         // Line breaks (CR LF for the voice), a combining accent and a no-break space before
         // the last words: none of them may shift the highlight.
-        form.Memo1->setPlainText(QStringLiteral("Good morning.\nThe cafe\u0301 is\u00a0open.\n\nSee you."));
+        form.Memo1->setPlainText(
+            QStringLiteral("Good morning.\nThe cafe\u0301 is\u00a0open.\n\nSee you."));
         QStringList words;
         const TSpVoiceWord highlight = form.SpVoice1->OnWord;
-        form.SpVoice1->OnWord = [&](TSpVoice* voice, int32_t stream, QVariant position,
-                                    int32_t at, int32_t length) {
+        form.SpVoice1->OnWord = [&](TSpVoice* voice, int32_t stream, QVariant position, int32_t at,
+                                    int32_t length) {
             highlight(voice, stream, position, at, length);
             words << highlightedWord(*form.Memo1);
         };
@@ -61,8 +61,8 @@ private slots:
         };
         form.BitBtn1Click();
         QTRY_VERIFY_WITH_TIMEOUT(ended, 10000);
-        QCOMPARE(words, (QStringList{"Good", "morning", "The", "cafe\u0301", "is", "open", "See",
-                                     "you"}));
+        QCOMPARE(words,
+                 (QStringList{"Good", "morning", "The", "cafe\u0301", "is", "open", "See", "you"}));
         QVERIFY(form.Memo1->extraSelections().isEmpty());  // the end of speech removes it
     }
 
@@ -83,7 +83,7 @@ private slots:
         form.Memo1->insertPlainText(QStringLiteral(" Added."));
         QVERIFY(form.Memo1->extraSelections().isEmpty());
         QTest::qWait(300);
-        QVERIFY(form.Memo1->extraSelections().isEmpty());  // more words, no highlight
+        QVERIFY(form.Memo1->extraSelections().isEmpty());                // more words, no highlight
         QCOMPARE(form.SpVoice1->Status().RunningState, SRSEIsSpeaking);  // the speech goes on
     }
 

@@ -2,6 +2,7 @@
 // person hears when they press Speak, Pause, Speak again, Clear and Exit.
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include "speech/SpeechLib_TLB.h"
 #include "support/MonitorRecorder.h"
 #include "support/TestSpeechRuntime.h"
+#include "text/TextFileCodec.h"
 #include "ui/Unit1.h"
 
 namespace {
@@ -78,6 +80,29 @@ int clearAndReport(int argc, char** argv) {
         QTimer::singleShot(1500, [] { QCoreApplication::exit(0); });
         form.BitBtn3->click();
     });
+}
+
+/// Starts the program as the desktop does, with FILE on its command line, and prints what the
+/// text area then holds, its encoding, or the first message; run as a child process.
+int openAndReport(int argc, char** argv) {
+    return runParlevoTextReader(
+        argc, argv,
+        [](TForm1& form) {
+            setMessageBoxHook([](MessageKind, const QString&, const QString& text) {
+                std::printf("message|%s\n", qPrintable(text));
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+            QObject::connect(&form, &TForm1::textFileLoaded, &form, [&form] {
+                if (!form.Memo1Encoding) return;  // the message says why
+                std::printf("text|%s|%d\n", qPrintable(form.Memo1PlainText()),
+                            int(*form.Memo1Encoding));
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+            QTimer::singleShot(10000, [] { QCoreApplication::exit(3); });
+        },
+        CommandLine::Read);
 }
 
 }  // namespace
@@ -169,6 +194,34 @@ private slots:
         QVERIFY2(program.exitCode() == 0, program.readAllStandardOutput().constData());
     }
 
+    void aFileOnTheCommandLineOpens_data() {
+        QTest::addColumn<QByteArray>("bytes");  // empty: the file is missing
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("UTF-8") << QByteArray("Read me.\nTwice.") << "text|Read me.\nTwice.|0";
+        QTest::newRow("UTF-16 with its byte-order mark")
+            << QByteArray("\xff\xfeH\0i\0\xe9\0", 8) << "text|Hi\u00e9|2";
+        QTest::newRow("missing") << QByteArray()
+                                 << QString("message|Cannot open file \"%1\". ")
+                                        .arg(folder.filePath("from-desktop.txt"));
+    }
+    void aFileOnTheCommandLineOpens() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        const QString path = folder.filePath("from-desktop.txt");
+        QFile::remove(path);
+        if (!bytes.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        QProcess program;
+        program.start(QCoreApplication::applicationFilePath(), {"--open-and-report", path});
+        QVERIFY2(program.waitForFinished(15000), "the program hung");
+        QCOMPARE(program.exitCode(), 0);
+        const QString output = QString::fromUtf8(program.readAllStandardOutput()).trimmed();
+        QVERIFY2(output.startsWith(shown), qPrintable(output));
+    }
+
     void exitWhileSpeakingEndsTheProgram() {
         QProcess program;
         program.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -189,6 +242,10 @@ int main(int argc, char** argv) {
         return exitWhileSpeaking(1, argv);
     if (argc > 1 && std::strcmp(argv[1], "--speak-and-report") == 0) return speakAndReport(1, argv);
     if (argc > 1 && std::strcmp(argv[1], "--clear-and-report") == 0) return clearAndReport(1, argv);
+    if (argc > 2 && std::strcmp(argv[1], "--open-and-report") == 0) {
+        char* programArguments[] = {argv[0], argv[2], nullptr};
+        return openAndReport(2, programArguments);
+    }
     QApplication application(argc, argv);
     TestMainWindow test;
     return QTest::qExec(&test, argc, argv);

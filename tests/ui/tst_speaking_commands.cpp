@@ -143,17 +143,16 @@ private slots:
             << "one\ntwo three";
         QTest::newRow("speak from the cursor cuts off speech and a pause")
             << QStringList{"type=ab cd", "speak", "pause", "cursor=3", "from cursor"}
-            << QStringList{"1:Speak(ab cd,1)", "1:Rate=0", "1:Volume=50", "1:Pause",
-                           "1:Released", "2:Speak(cd,1)", "2:Rate=0", "2:Volume=50"}
+            << QStringList{"1:Speak(ab cd,1)", "1:Rate=0",      "1:Volume=50", "1:Pause",
+                           "1:Released",       "2:Speak(cd,1)", "2:Rate=0",    "2:Volume=50"}
             << "" << false << "ab cd";
         QTest::newRow("speak from the cursor never clears the text")
             << QStringList{"check", "type=ab cd", "cursor=3", "from cursor"}
-            << QStringList{"1:Speak(cd,1)", "1:Rate=0", "1:Volume=50"} << "" << false
-            << "ab cd";
+            << QStringList{"1:Speak(cd,1)", "1:Rate=0", "1:Volume=50"} << "" << false << "ab cd";
         QTest::newRow("speak the selection across lines")
             << QStringList{"type=one\ntwo\nthree", "select=2-9", "selection"}
-            << QStringList{"1:Speak(e\r\ntwo\r\nt,1)", "1:Rate=0", "1:Volume=50"} << ""
-            << false << "one\ntwo\nthree";
+            << QStringList{"1:Speak(e\r\ntwo\r\nt,1)", "1:Rate=0", "1:Volume=50"} << "" << false
+            << "one\ntwo\nthree";
         QTest::newRow("speak the selection without one does nothing")
             << QStringList{"type=abc", "cursor=1", "selection"} << QStringList{} << "" << false
             << "abc";
