@@ -10,6 +10,7 @@ packages=(
     libsonic-dev
     libexttextcat-dev  # which language a paragraph is in
     qt6-l10n-tools qt6-translations-l10n  # lrelease; Qt's own translations
+    qt6-tools-dev  # Qt6LinguistTools: qt_add_translations for CMake
     desktop-file-utils appstream
     clang libclang-rt-14-dev  # tools/fuzz: libFuzzer and the sanitizers
     fonts-dejavu-core

@@ -2,10 +2,13 @@
 
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QProcessEnvironment>
 #include <QTimer>
 
 #include "app/ParlevoApplication.h"
+#include "app/Translations.h"
 #include "engine/SpeechRuntime.h"
+#include "language/DesktopLanguage.h"
 #include "platform/ErrorBoundary.h"
 #include "speech/ClassRegistry.h"
 #include "speech/SpeechInterfaces.h"
@@ -42,6 +45,10 @@ int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&
     ParlevoApplication::setDesktopFileName(QStringLiteral(PARLEVO_APP_ID));
     // Our own drawing; the desktop finds the installed icon through the desktop entry.
     ParlevoApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
+    // In the desktop's language, where the program is translated into it; before any window is
+    // built, as each takes its texts when it is made.
+    installTranslations(Application,
+                        DesktopLanguage::preferredTags(QProcessEnvironment::systemEnvironment()));
     // The speech runtime outlives the windows (their voices end first) and shuts down in its
     // own order when the run ends.
     const QString file = commandLine == CommandLine::Read ? fileToOpen(Application) : QString();

@@ -29,7 +29,7 @@ void ParlevoApplication::HandleException(const std::exception& error) {
     if (auto* own = dynamic_cast<const Exception*>(&error))
         showErrorMessage(own->Message);
     else if (dynamic_cast<const std::bad_alloc*>(&error))
-        showErrorMessage(QStringLiteral("Out of memory"));
+        showErrorMessage(tr("Out of memory"));
     else
         showErrorMessage(QString::fromLocal8Bit(error.what()));
 }

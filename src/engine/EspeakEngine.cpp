@@ -3,6 +3,7 @@
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
+#include <QCoreApplication>  // translate() is thread-safe, so engine threads may call it
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -127,7 +128,7 @@ void EspeakEngine::stop() {
     }
     doorbell->ring();
     if (thread.joinable()) thread.join();
-    failAll(QStringLiteral("The speech engine has stopped"));
+    failAll(QCoreApplication::translate("Engine", "The speech engine has stopped"));
 }
 
 void EspeakEngine::warmUp() {
@@ -149,7 +150,8 @@ void EspeakEngine::synthesise(std::shared_ptr<Utterance> utterance) {
     {
         std::lock_guard lock(mutex);
         if (stopping) {
-            utterance->finishSynthesis(QStringLiteral("The speech engine has stopped"));
+            utterance->finishSynthesis(
+                QCoreApplication::translate("Engine", "The speech engine has stopped"));
             return;
         }
         auto job = std::make_shared<Job>();
@@ -261,7 +263,8 @@ void EspeakEngine::run() {
             more = synthesiseChunk(*job);
         } catch (...) {
             // Out of memory: this utterance ends, the engine thread goes on.
-            job->utterance->finishSynthesis(QStringLiteral("The speech engine ran out of memory"));
+            job->utterance->finishSynthesis(
+                QCoreApplication::translate("Engine", "The speech engine ran out of memory"));
             more = false;
         }
         if (!more) {
@@ -350,7 +353,8 @@ void EspeakEngine::initialise() {
             failure.clear();
         } else {
             state = State::Failed;
-            failure = QStringLiteral("The speech engine could not start: %1").arg(error);
+            failure = QCoreApplication::translate("Engine", "The speech engine could not start: %1")
+                          .arg(error);
             failed = failure;
         }
     }
@@ -384,7 +388,8 @@ bool EspeakEngine::useVoice(Job& job, const QString& voice) {
             const QString description =
                 job.choice.description.isEmpty() ? name : job.choice.description;
             utterance.finishSynthesis(
-                QStringLiteral("The voice \"%1\" could not be loaded: %2").arg(description, error));
+                QCoreApplication::translate("Engine", "The voice \"%1\" could not be loaded: %2")
+                    .arg(description, error));
             return false;
         }
     }
@@ -424,12 +429,14 @@ bool EspeakEngine::synthesiseChunk(Job& job) {
     const espeak_ng_STATUS status = espeak_ng_Synthesize(
         utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, flags, nullptr, &chunk);
     if (chunk.failed) {
-        utterance.finishSynthesis(QStringLiteral("The speech engine ran out of memory"));
+        utterance.finishSynthesis(
+            QCoreApplication::translate("Engine", "The speech engine ran out of memory"));
         return false;
     }
     if (status != ENS_OK && status != ENS_SPEECH_STOPPED) {
         utterance.finishSynthesis(
-            QStringLiteral("The speech engine failed: %1").arg(statusText(status)));
+            QCoreApplication::translate("Engine", "The speech engine failed: %1")
+                .arg(statusText(status)));
         return false;
     }
     job.from = end;

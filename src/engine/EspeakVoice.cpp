@@ -1,6 +1,7 @@
 #include "engine/EspeakVoice.h"
 
 #include <QAbstractEventDispatcher>
+#include <QCoreApplication>  // translate() is thread-safe, so engine threads may call it
 #include <QMetaObject>
 #include <QThread>
 
@@ -110,7 +111,8 @@ CallStatus EspeakVoice::get_Rate(int32_t* rate) {
 CallStatus EspeakVoice::set_Rate(int32_t rate) {
     if (rate < -10 || rate > 10)
         return CallStatus::failure(
-            QStringLiteral("The rate %1 is out of range: it must lie between -10 and 10")
+            QCoreApplication::translate(
+                "Engine", "The rate %1 is out of range: it must lie between -10 and 10")
                 .arg(rate));
     settings->rate = rate;
     return CallStatus::success();
@@ -124,7 +126,8 @@ CallStatus EspeakVoice::get_Volume(int32_t* volume) {
 CallStatus EspeakVoice::set_Volume(int32_t volume) {
     if (volume < 0 || volume > 100)
         return CallStatus::failure(
-            QStringLiteral("The volume %1 is out of range: it must lie between 0 and 100")
+            QCoreApplication::translate(
+                "Engine", "The volume %1 is out of range: it must lie between 0 and 100")
                 .arg(volume));
     settings->volume = volume;
     return CallStatus::success();
@@ -174,7 +177,8 @@ CallStatus EspeakVoice::putref_Voice(const Ref<ISpeechObjectToken>& voice) {
         // espeak-ng looks voices up under its data folder: a name that climbs out of it or
         // starts elsewhere is no voice of ours.
         if (id.contains(QStringLiteral("..")) || id.startsWith(u'/'))
-            return CallStatus::failure(QStringLiteral("There is no voice \"%1\"").arg(id));
+            return CallStatus::failure(
+                QCoreApplication::translate("Engine", "There is no voice \"%1\"").arg(id));
         if (description.isEmpty()) description = id;
     }
     settings->changeVoice([&](VoiceChoice& choice) {

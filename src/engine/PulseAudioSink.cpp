@@ -7,6 +7,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <QCoreApplication>  // translate() is thread-safe, so engine threads may call it
 #include <atomic>
 #include <chrono>
 
@@ -45,7 +46,8 @@ public:
             if (!api) {
                 QString error;
                 connection->ensureConnectingLocked(&error);
-                fail(QStringLiteral("Cannot connect to the sound server: %1").arg(error));
+                fail(QCoreApplication::translate("Engine", "Cannot connect to the sound server: %1")
+                         .arg(error));
                 return;
             }
             wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -54,7 +56,8 @@ public:
             timer = api->time_new(api, nullptr, &PulseOutput::onTick, this);
             scheduleTick();
             if (wakeFd < 0 || !wakeEvent || !timer) {
-                fail(QStringLiteral("Cannot open a sound stream: out of resources"));
+                fail(QCoreApplication::translate("Engine",
+                                                 "Cannot open a sound stream: out of resources"));
                 return;
             }
             connectionChanged();
@@ -116,7 +119,8 @@ private:
             work();
         } catch (...) {
             try {
-                fail(QStringLiteral("The sound output failed: out of memory"));
+                fail(QCoreApplication::translate("Engine",
+                                                 "The sound output failed: out of memory"));
             } catch (...) {
             }
         }
@@ -142,7 +146,8 @@ private:
                 break;
             case PulseConnection::Readiness::Failed:
                 if (listener) connection->unlistenLocked(std::exchange(listener, 0));
-                fail(QStringLiteral("Cannot connect to the sound server: %1").arg(error));
+                fail(QCoreApplication::translate("Engine", "Cannot connect to the sound server: %1")
+                         .arg(error));
                 break;
         }
     }
@@ -152,7 +157,8 @@ private:
         const pa_sample_spec format{PA_SAMPLE_S16NE, uint32_t(sampleRate), 1};
         stream = pa_stream_new(context, "Speech", &format, nullptr);
         if (!stream) {
-            fail(QStringLiteral("Cannot open a sound stream: %1").arg(serverText(context)));
+            fail(QCoreApplication::translate("Engine", "Cannot open a sound stream: %1")
+                     .arg(serverText(context)));
             return;
         }
         pa_stream_set_state_callback(stream, &PulseOutput::onState, this);
@@ -169,7 +175,8 @@ private:
             pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
                               PA_STREAM_AUTO_TIMING_UPDATE | (corked ? PA_STREAM_START_CORKED : 0));
         if (pa_stream_connect_playback(stream, nullptr, &attr, flags, nullptr, nullptr) < 0)
-            fail(QStringLiteral("Cannot open a sound stream: %1").arg(serverText(context)));
+            fail(QCoreApplication::translate("Engine", "Cannot open a sound stream: %1")
+                     .arg(serverText(context)));
     }
 
     static void onState(pa_stream* stream, void* self) {
@@ -192,7 +199,7 @@ private:
                 fill();
                 break;
             case PA_STREAM_FAILED:
-                fail(QStringLiteral("The sound server stopped playing: %1")
+                fail(QCoreApplication::translate("Engine", "The sound server stopped playing: %1")
                          .arg(serverText(pa_stream_get_context(changed))));
                 break;
             default:
@@ -228,7 +235,7 @@ private:
         }
         if (phase != Phase::Draining) return;
         if (!success) {
-            fail(QStringLiteral("The sound server stopped playing: %1")
+            fail(QCoreApplication::translate("Engine", "The sound server stopped playing: %1")
                      .arg(serverText(pa_stream_get_context(stream))));
             return;
         }
@@ -257,9 +264,10 @@ private:
             case Phase::Connecting:
             case Phase::Opening:
                 if (now - openedAt > kConnectTimeout)
-                    fail(
-                        QStringLiteral("Cannot connect to the sound server: The sound server "
-                                       "does not answer"));
+                    fail(QCoreApplication::translate(
+                        "Engine",
+                        "Cannot connect to the sound server: The sound server "
+                        "does not answer"));
                 return;
             case Phase::Streaming:
             case Phase::Draining: {
@@ -272,7 +280,8 @@ private:
                 const bool expectsProgress = !corked && (!starved || phase == Phase::Draining);
                 if (!expectsProgress) progressAt = now;
                 if (now - progressAt > kStallTimeout)
-                    fail(QStringLiteral("The sound server stopped answering"));
+                    fail(QCoreApplication::translate("Engine",
+                                                     "The sound server stopped answering"));
                 return;
             }
             case Phase::Ended:

@@ -4,6 +4,7 @@
 #include <pulse/error.h>
 #include <pulse/thread-mainloop.h>
 
+#include <QCoreApplication>  // translate() is thread-safe, so engine threads may call it
 #include <vector>
 
 namespace {
@@ -20,7 +21,8 @@ PulseConnection::PulseConnection() {
         pa_threaded_mainloop_free(loop);
         loop = nullptr;
     }
-    if (!loop) loopError = QStringLiteral("The sound system could not be started");
+    if (!loop)
+        loopError = QCoreApplication::translate("Engine", "The sound system could not be started");
 }
 
 PulseConnection::~PulseConnection() {
@@ -101,7 +103,7 @@ bool PulseConnection::startAttemptLocked(QString* error) {
     // A new context reads the server address afresh, so a server that came back is found.
     pa_context* fresh = pa_context_new(api(), "Parlevo Text Reader");
     if (!fresh) {
-        *error = attemptError = QStringLiteral("Out of memory");
+        *error = attemptError = QCoreApplication::translate("Engine", "Out of memory");
         return false;
     }
     pa_context_set_state_callback(fresh, &PulseConnection::onStateChanged, this);

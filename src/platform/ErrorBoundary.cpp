@@ -1,8 +1,10 @@
 #include "platform/ErrorBoundary.h"
 
+#include <QCoreApplication>
 #include <QtGlobal>
 #include <mutex>
-#include <stdexcept>
+
+#include "platform/Errors.h"
 
 namespace {
 
@@ -33,7 +35,8 @@ void handleCurrentException() noexcept {
             else
                 qWarning("Unhandled error: %s", error.what());
         } catch (...) {
-            const std::runtime_error unknown("An unexpected error occurred");
+            const Exception unknown(
+                QCoreApplication::translate("ErrorBoundary", "An unexpected error occurred"));
             if (handler)
                 handler(unknown);
             else

@@ -1,5 +1,7 @@
 #include "speech/ClassRegistry.h"
 
+#include <QCoreApplication>
+
 #include "platform/Errors.h"
 
 ClassRegistry& ClassRegistry::instance() {
@@ -24,11 +26,13 @@ Ref<IInterface> ClassRegistry::createInstance(const QUuid& classId) const {
         factory = factories.value(classId);
     }
     if (!factory)
-        throw EOleSysError(QStringLiteral("Class not registered: %1")
+        throw EOleSysError(QCoreApplication::translate("Components", "Class not registered: %1")
                                .arg(classId.toString(QUuid::WithBraces).toUpper()));
     // The factory runs unlocked: it may take a while and may register objects itself.
     Ref<IInterface> object = factory();
-    if (!object) throw EOleSysError(QStringLiteral("The object could not be created"));
+    if (!object)
+        throw EOleSysError(
+            QCoreApplication::translate("Components", "The object could not be created"));
     return object;
 }
 

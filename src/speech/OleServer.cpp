@@ -1,5 +1,6 @@
 #include "speech/OleServer.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <mutex>
 
@@ -59,7 +60,7 @@ Ref<IInterface> TOleServer::GetServer() {
         case ckRunningInstance:
             if (Ref<IInterface> running = registry.getActiveObject(FServerData->ClassID))
                 return running;
-            throw EOleSysError(QStringLiteral("Operation unavailable"));
+            throw EOleSysError(QCoreApplication::translate("Components", "Operation unavailable"));
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #include "speech/SpeechLib_TLB.h"
 
+#include <QCoreApplication>
+
 #include "platform/Errors.h"
 
 namespace {
@@ -45,7 +47,7 @@ void TSpVoice::Connect() {
     FIntf = queryInterface<ISpeechVoice>(punk);
     if (!FIntf) {
         DisconnectEvents(punk);
-        throw EOleSysError(QStringLiteral("Interface not supported"));
+        throw EOleSysError(QCoreApplication::translate("Components", "Interface not supported"));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -39,7 +40,8 @@ qint64 availableMemory() {
 
 QString tooLargeReason(qint64 fileSize, int memoryPerByte, qint64 available) {
     const QLocale locale;
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "TextFiles",
                "The file is too large for the free memory: it holds %1, opening it takes about "
                "%2, and %3 are free")
         .arg(locale.formattedDataSize(fileSize), locale.formattedDataSize(fileSize * memoryPerByte),
@@ -47,7 +49,7 @@ QString tooLargeReason(qint64 fileSize, int memoryPerByte, qint64 available) {
 }
 
 QString notEnoughMemoryReason() {
-    return QStringLiteral("There is not enough memory to hold the file");
+    return QCoreApplication::translate("TextFiles", "There is not enough memory to hold the file");
 }
 
 // Overwrites the existing file target with the pieces, in place: the same inode, so its links,

@@ -2,6 +2,7 @@
 
 #include <QCollator>
 #include <QCollatorSortKey>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -18,12 +19,20 @@ namespace {
 // Reading a phrase file needs its bytes, their text and the list of lines.
 constexpr int kReadMemoryPerByte = 6;
 
-QString message(const char* what, const QString& path, const QString& reason) {
-    return QStringLiteral("%1 \"%2\". %3").arg(QLatin1String(what), path, reason);
+// Whole sentences, translated when a message is made (on whichever thread the store runs:
+// QCoreApplication::translate is safe there): %1 is the path, %2 the system's reason.
+const char* const kCannotCreate = QT_TRANSLATE_NOOP("TextFiles", "Cannot create file \"%1\". %2");
+const char* const kCannotOpen = QT_TRANSLATE_NOOP("TextFiles", "Cannot open file \"%1\". %2");
+const char* const kCannotWrite = QT_TRANSLATE_NOOP("TextFiles", "Cannot write file \"%1\". %2");
+const char* const kCannotAppend =
+    QT_TRANSLATE_NOOP("TextFiles", "Cannot append to file \"%1\". %2");
+
+QString message(const char* sentence, const QString& path, const QString& reason) {
+    return QCoreApplication::translate("TextFiles", sentence).arg(path, reason);
 }
 
-[[noreturn]] void fail(const char* what, const QString& path, const QString& reason) {
-    throw EInOutError(message(what, path, reason));
+[[noreturn]] void fail(const char* sentence, const QString& path, const QString& reason) {
+    throw EInOutError(message(sentence, path, reason));
 }
 
 // Sorts by one precomputed key per phrase, moved with its phrase so the comparisons stay in
@@ -77,7 +86,7 @@ void PhraseStore::ensureExists() const {
     // the link's target.
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        fail("Cannot create file", path, file.errorString());
+        fail(kCannotCreate, path, file.errorString());
 }
 
 QStringList PhraseStore::readLines() const {
@@ -88,11 +97,12 @@ QStringList PhraseStore::readLines() const {
 QStringList PhraseStore::readLines(QByteArray& bytes) const {
     const QString path = absolutePath();
     const QString reason = FileAccess::readAll(path, bytes, kReadMemoryPerByte);
-    if (!reason.isEmpty()) fail("Cannot open file", path, reason);
+    if (!reason.isEmpty()) fail(kCannotOpen, path, reason);
     try {
         return decodeLines(bytes);
     } catch (const std::bad_alloc&) {
-        fail("Cannot open file", path, QStringLiteral("There is not enough memory for its lines"));
+        fail(kCannotOpen, path,
+             QCoreApplication::translate("TextFiles", "There is not enough memory for its lines"));
     }
 }
 
@@ -174,7 +184,7 @@ QString PhraseStore::rewrite(const QStringList& lines, const QByteArray* current
 
     const QString path = absolutePath();
     const QString reason = FileAccess::replaceAtomically(path, bytes);
-    if (!reason.isEmpty()) return message("Cannot write file", path, reason);
+    if (!reason.isEmpty()) return message(kCannotWrite, path, reason);
     return {};
 }
 
@@ -187,12 +197,12 @@ QString PhraseStore::asOneLine(QString phrase) {
 
 void PhraseStore::append(const QString& phrase) const {
     const QString path = absolutePath();
-    if (QFileInfo(path).isDir()) fail("Cannot append to file", path, FileAccess::reasonFor(EISDIR));
+    if (QFileInfo(path).isDir()) fail(kCannotAppend, path, FileAccess::reasonFor(EISDIR));
 
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::ExistingOnly |
                    QIODevice::Unbuffered))
-        fail("Cannot append to file", path, file.errorString());
+        fail(kCannotAppend, path, file.errorString());
     const qint64 oldSize = file.size();
 
     QByteArray bytes;
@@ -205,7 +215,7 @@ void PhraseStore::append(const QString& phrase) const {
     if (!reason.isEmpty()) {
         // Half a phrase must not stay behind: cut the file back to what it held.
         file.resize(oldSize);
-        fail("Cannot append to file", path, reason);
+        fail(kCannotAppend, path, reason);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "text/TextFileCodec.h"
 
+#include <QCoreApplication>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
@@ -152,7 +153,8 @@ QByteArrayView TextFileCodec::byteOrderMark(TextEncoding encoding) {
 
 TextDocument TextFileCodec::readFile(const QString& path) {
     const auto fail = [&](const QString& reason) {
-        return EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
+        return EFOpenError(QCoreApplication::translate("TextFiles", "Cannot open file \"%1\". %2")
+                               .arg(path, reason));
     };
     try {
         QByteArray bytes;
@@ -160,7 +162,8 @@ TextDocument TextFileCodec::readFile(const QString& path) {
         if (!reason.isEmpty()) throw fail(reason);
         return decode(bytes);
     } catch (const std::bad_alloc&) {
-        throw fail(QStringLiteral("There is not enough memory to hold its text"));
+        throw fail(QCoreApplication::translate("TextFiles",
+                                               "There is not enough memory to hold its text"));
     }
 }
 
@@ -172,7 +175,9 @@ void TextFileCodec::writeFile(const QString& path, QStringView text, TextEncodin
 void TextFileCodec::writeFile(const QString& path, QStringView text, TextEncoding encoding,
                               const LocaleEncoding& locale, TextLineBreaks breaks) {
     const auto fail = [&](const QString& reason) {
-        return EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
+        return EFCreateError(
+            QCoreApplication::translate("TextFiles", "Cannot create file \"%1\". %2")
+                .arg(path, reason));
     };
     try {
         // The first piece carries the mark, even for an empty text.
@@ -192,6 +197,7 @@ void TextFileCodec::writeFile(const QString& path, QStringView text, TextEncodin
         });
         if (!reason.isEmpty()) throw fail(reason);
     } catch (const std::bad_alloc&) {
-        throw fail(QStringLiteral("There is not enough memory to encode the text"));
+        throw fail(QCoreApplication::translate("TextFiles",
+                                               "There is not enough memory to encode the text"));
     }
 }

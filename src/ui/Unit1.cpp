@@ -63,7 +63,7 @@ TForm1::TForm1(QWidget* parent, const QString& settingsFile)
     buildTextPage();
     TabSheet2 = new QWidget;
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("Other (Text-To-Speech)"));
+    PageControl1->addTab(TabSheet2, tr("Other (Text-To-Speech)"));
     PageControl2 = new QTabWidget(TabSheet2);
     PageControl2->setObjectName(QStringLiteral("PageControl2"));
     PageControl2->setFont(tahoma(16));

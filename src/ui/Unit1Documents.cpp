@@ -27,8 +27,10 @@ TextLoadResult readTextFile(const QString& path) {
     } catch (const Exception& error) {
         result.errorMessage = error.Message;
     } catch (const std::bad_alloc&) {
+        // On a worker thread, where QCoreApplication::translate is safe to call.
         result.errorMessage =
-            QStringLiteral("Cannot open file \"%1\". Not enough memory").arg(path);
+            QCoreApplication::translate("TForm1", "Cannot open file \"%1\". Not enough memory")
+                .arg(path);
     }
     return result;
 }

@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
@@ -99,33 +100,32 @@ void TForm1::buildMenu() {
         menu->addAction(action);
         return action;
     };
-    File1 = named(MainMenu1->addMenu(QStringLiteral("File")), "File1");
-    SaveText1 = item(File1, "SaveText1", QStringLiteral("Save Text"),
-                     QKeySequence(Qt::CTRL | Qt::Key_S), ownIcon(":/icons/save.svg"));
-    LoadText1 = item(File1, "LoadText1", QStringLiteral("Open Text"),
-                     QKeySequence(Qt::CTRL | Qt::Key_O), ownIcon(":/icons/open.svg"));
-    View1 = named(MainMenu1->addMenu(QStringLiteral("View")), "View1");
-    MinimizeApplication1 =
-        item(View1, "MinimizeApplication1", QStringLiteral("Minimize Application"), {},
-             ownIcon(":/icons/minimize.svg"));
-    NormalApplication1 = item(View1, "NormalApplication1", QStringLiteral("Normal Application"), {},
+    File1 = named(MainMenu1->addMenu(tr("File")), "File1");
+    SaveText1 = item(File1, "SaveText1", tr("Save Text"), QKeySequence(Qt::CTRL | Qt::Key_S),
+                     ownIcon(":/icons/save.svg"));
+    LoadText1 = item(File1, "LoadText1", tr("Open Text"), QKeySequence(Qt::CTRL | Qt::Key_O),
+                     ownIcon(":/icons/open.svg"));
+    View1 = named(MainMenu1->addMenu(tr("View")), "View1");
+    MinimizeApplication1 = item(View1, "MinimizeApplication1", tr("Minimize Application"), {},
+                                ownIcon(":/icons/minimize.svg"));
+    NormalApplication1 = item(View1, "NormalApplication1", tr("Normal Application"), {},
                               ownIcon(":/icons/normal.svg"));
-    MaximizeApplication1 =
-        item(View1, "MaximizeApplication1", QStringLiteral("Maximize Application"), {},
-             ownIcon(":/icons/maximize.svg"));
-    Tools1 = named(MainMenu1->addMenu(QStringLiteral("Tools")), "Tools1");
-    OpenFileLocation1 = item(Tools1, "OpenFileLocation1", QStringLiteral("Open File Location"),
+    MaximizeApplication1 = item(View1, "MaximizeApplication1", tr("Maximize Application"), {},
+                                ownIcon(":/icons/maximize.svg"));
+    Tools1 = named(MainMenu1->addMenu(tr("Tools")), "Tools1");
+    OpenFileLocation1 = item(Tools1, "OpenFileLocation1", tr("Open File Location"),
                              QKeySequence(Qt::ALT | Qt::Key_O), ownIcon(":/icons/folder.svg"));
-    Help1 = named(MainMenu1->addMenu(QStringLiteral("Help")), "Help1");
-    About1 = item(Help1, "About1", QStringLiteral("About"), QKeySequence(Qt::Key_F1), QIcon());
-    Exit1 = named(MainMenu1->addMenu(QStringLiteral("Exit")), "Exit1");
-    ExitApplication1 = item(Exit1, "ExitApplication1", QStringLiteral("Exit Application"),
+    Help1 = named(MainMenu1->addMenu(tr("Help")), "Help1");
+    About1 = item(Help1, "About1", tr("About"), QKeySequence(Qt::Key_F1), QIcon());
+    //: A menu of its own, holding Exit Application.
+    Exit1 = named(MainMenu1->addMenu(tr("Exit")), "Exit1");
+    ExitApplication1 = item(Exit1, "ExitApplication1", tr("Exit Application"),
                             QKeySequence(Qt::ALT | Qt::Key_F4), ownIcon(":/icons/exit.svg"));
 }
 
 void TForm1::buildTextPage() {
     TabSheet1 = named(new QWidget, "TabSheet1");
-    PageControl1->addTab(TabSheet1, QStringLiteral("Text-To-Speech"));
+    PageControl1->addTab(TabSheet1, tr("Text-To-Speech"));
     auto* page = bareLayout<QVBoxLayout>(TabSheet1);
 
     Memo1 = named(new QPlainTextEdit(TabSheet1), "Memo1");
@@ -133,18 +133,16 @@ void TForm1::buildTextPage() {
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setAccessibleName(QStringLiteral("Text to read"));
+    Memo1->setAccessibleName(tr("Text to read"));
     page->addWidget(Memo1, 1);
 
     Panel2 = panel(TabSheet1, "Panel2");
     Panel2->setFixedHeight(scaled(42));
     auto* strip = bareLayout<QHBoxLayout>(Panel2);
-    BitBtn3 =
-        commandButton(Panel2, "BitBtn3", QStringLiteral("Clear"), ownIcon(":/icons/clear.svg"));
-    BitBtn2 =
-        commandButton(Panel2, "BitBtn2", QStringLiteral("Pause"), ownIcon(":/icons/pause.svg"));
-    BitBtn1 =
-        commandButton(Panel2, "BitBtn1", QStringLiteral("Speak"), ownIcon(":/icons/speak.svg"));
+    //: Empties the text and stops the speech.
+    BitBtn3 = commandButton(Panel2, "BitBtn3", tr("Clear"), ownIcon(":/icons/clear.svg"));
+    BitBtn2 = commandButton(Panel2, "BitBtn2", tr("Pause"), ownIcon(":/icons/pause.svg"));
+    BitBtn1 = commandButton(Panel2, "BitBtn1", tr("Speak"), ownIcon(":/icons/speak.svg"));
     strip->addWidget(BitBtn3);
     strip->addStretch(1);
     strip->addWidget(BitBtn2);
@@ -154,7 +152,7 @@ void TForm1::buildTextPage() {
 
 void TForm1::buildCustomPhrasePage() {
     TabSheet3 = named(new QWidget, "TabSheet3");
-    PageControl2->addTab(TabSheet3, QStringLiteral("Custom Strings"));
+    PageControl2->addTab(TabSheet3, tr("Custom Strings"));
     auto* pageLayout = bareLayout<QVBoxLayout>(TabSheet3);
     Panel8 = panel(TabSheet3, "Panel8");
     pageLayout->addWidget(Panel8);
@@ -173,9 +171,9 @@ void TForm1::buildCustomPhrasePage() {
     auto* inputRow = bareLayout<QHBoxLayout>(Panel13);
     Edit1 = named(new QLineEdit(Panel13), "Edit1");
     Edit1->setFont(tahoma(19));
-    Edit1->setPlaceholderText(QStringLiteral("Type your string..."));
+    Edit1->setPlaceholderText(tr("Type your string..."));
     Edit1->setMaxLength(std::numeric_limits<int>::max());  // phrases have no length limit
-    Edit1->setAccessibleName(QStringLiteral("New phrase"));
+    Edit1->setAccessibleName(tr("New phrase"));
     inputRow->addWidget(Edit1, 1);
     auto iconButton = [this](const char* name, const QString& tip, const QIcon& icon) {
         auto* button = named(new QPushButton(icon, QString(), Panel13), name);
@@ -187,9 +185,8 @@ void TForm1::buildCustomPhrasePage() {
         button->setAccessibleName(tip);
         return button;
     };
-    BitBtn7 = iconButton("BitBtn7", QStringLiteral("Add New String"), ownIcon(":/icons/add.svg"));
-    BitBtn11 =
-        iconButton("BitBtn11", QStringLiteral("Delete Old String"), ownIcon(":/icons/delete.svg"));
+    BitBtn7 = iconButton("BitBtn7", tr("Add New String"), ownIcon(":/icons/add.svg"));
+    BitBtn11 = iconButton("BitBtn11", tr("Delete Old String"), ownIcon(":/icons/delete.svg"));
     BitBtn11->hide();
     inputRow->addWidget(BitBtn7);
     inputRow->addWidget(BitBtn11);
@@ -198,14 +195,14 @@ void TForm1::buildCustomPhrasePage() {
     StringGrid1 = named(new StringGrid(Panel8), "StringGrid1");
     StringGrid1->setFont(tahoma(12));
     StringGrid1->viewport()->setCursor(Qt::PointingHandCursor);
-    StringGrid1->setAccessibleName(QStringLiteral("Custom phrases"));
+    StringGrid1->setAccessibleName(tr("Custom phrases"));
     StringGrid1->installEventFilter(this);
     column->addWidget(StringGrid1, 1);
 }
 
 void TForm1::buildPredefinedPhrasePage() {
     TabSheet4 = named(new QWidget, "TabSheet4");
-    PageControl2->addTab(TabSheet4, QStringLiteral("Predefined Strings"));
+    PageControl2->addTab(TabSheet4, tr("Predefined Strings"));
     ScrollBox1 = named(new QScrollArea(TabSheet4), "ScrollBox1");
     ScrollBox1->setWidgetResizable(true);
     ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -217,8 +214,11 @@ void TForm1::buildPredefinedPhrasePage() {
     const QFont font = tahoma(15);
     PhraseButtons.reserve(PredefinedPhrases.size());
     for (const PredefinedPhrase& phrase : PredefinedPhrases) {
+        // The board shows the phrase in the user's language, and so speaks it in that language.
         auto* button =
-            named(new QPushButton(QString::fromUtf8(phrase.caption), board), phrase.name);
+            named(new QPushButton(QCoreApplication::translate("PredefinedPhrases", phrase.caption),
+                                  board),
+                  phrase.name);
         button->setFixedHeight(scaled(25));
         button->setFont(font);
         button->setCursor(Qt::PointingHandCursor);
@@ -230,7 +230,8 @@ void TForm1::buildPredefinedPhrasePage() {
 }
 
 void TForm1::buildVoiceGroup() {
-    GroupBox6 = named(new IconGroupBox(QStringLiteral("    Voice:"), Panel1), "GroupBox6");
+    //: A group title: the leading spaces leave room for its icon; keep them.
+    GroupBox6 = named(new IconGroupBox(tr("    Voice:"), Panel1), "GroupBox6");
     GroupBox6->setFont(tahoma(19, true));
     Image4 = groupIcon("Image4", ":/icons/voice.svg");
     GroupBox6->setIconLabel(Image4);
@@ -250,12 +251,10 @@ void TForm1::buildVoiceGroup() {
         rows->addWidget(label);
         rows->addWidget(combo);
     };
-    labelled(Label7, "Label7", QStringLiteral("Language:"), ComboBox1, "ComboBox1",
-             QStringLiteral("Language"));
-    labelled(Label8, "Label8", QStringLiteral("Variant:"), ComboBox2, "ComboBox2",
-             QStringLiteral("Variant"));
-    CheckBox2 = named(new QCheckBox(QStringLiteral("Detect language of each paragraph"), GroupBox6),
-                      "CheckBox2");
+    labelled(Label7, "Label7", tr("Language:"), ComboBox1, "ComboBox1", tr("Language"));
+    labelled(Label8, "Label8", tr("Variant:"), ComboBox2, "ComboBox2", tr("Variant"));
+    CheckBox2 =
+        named(new QCheckBox(tr("Detect language of each paragraph"), GroupBox6), "CheckBox2");
     CheckBox2->setFont(tahoma(13));
     rows->addWidget(CheckBox2);
 }
@@ -270,7 +269,8 @@ void TForm1::buildAttributePanel() {
     column->setSpacing(0);
 
     Panel5 = panel(Panel1, "Panel5");
-    GroupBox1 = named(new IconGroupBox(QStringLiteral("    Attributes:"), Panel5), "GroupBox1");
+    //: A group title: the leading spaces leave room for its icon; keep them.
+    GroupBox1 = named(new IconGroupBox(tr("    Attributes:"), Panel5), "GroupBox1");
     GroupBox1->setFont(tahoma(19, true));
     Image1 = groupIcon("Image1", ":/icons/attributes.svg");
     GroupBox1->setIconLabel(Image1);
@@ -312,25 +312,26 @@ void TForm1::buildAttributePanel() {
         grid->addWidget(value, 1, 1, Qt::AlignVCenter | Qt::AlignRight);
         sliders->addWidget(holder);
     };
-    sliderGroup(Panel4, "Panel4", GroupBox3, "GroupBox3", QStringLiteral("Volume:"), Label1,
-                "Label1", QStringLiteral("0"), Label2, "Label2", QStringLiteral("100"), TrackBar1,
-                "TrackBar1", 0, 100, 50, Label3, "Label3", QStringLiteral("Volume"));
-    sliderGroup(Panel6, "Panel6", GroupBox2, "GroupBox2", QStringLiteral("Rate:"), Label4, "Label4",
+    sliderGroup(Panel4, "Panel4", GroupBox3, "GroupBox3", tr("Volume:"), Label1, "Label1",
+                QStringLiteral("0"), Label2, "Label2", QStringLiteral("100"), TrackBar1,
+                "TrackBar1", 0, 100, 50, Label3, "Label3", tr("Volume"));
+    sliderGroup(Panel6, "Panel6", GroupBox2, "GroupBox2", tr("Rate:"), Label4, "Label4",
                 QStringLiteral("-10"), Label5, "Label5", QStringLiteral("10"), TrackBar2,
-                "TrackBar2", -10, 10, 0, Label6, "Label6", QStringLiteral("Rate"));
+                "TrackBar2", -10, 10, 0, Label6, "Label6", tr("Rate"));
     column->addWidget(Panel5);
 
     Panel11 = panel(Panel1, "Panel11");
     Panel11->setFixedHeight(scaled(19));
     column->addWidget(Panel11);
 
-    GroupBox4 = named(new IconGroupBox(QStringLiteral("    Settings:"), Panel1), "GroupBox4");
+    //: A group title: the leading spaces leave room for its icon; keep them.
+    GroupBox4 = named(new IconGroupBox(tr("    Settings:"), Panel1), "GroupBox4");
     GroupBox4->setFont(tahoma(19, true));
     GroupBox4->setFixedHeight(scaled(78));
     Image2 = groupIcon("Image2", ":/icons/settings.svg");
     GroupBox4->setIconLabel(Image2);
-    CheckBox1 =
-        named(new QCheckBox(QStringLiteral("Clear Memo when \"Speak\""), GroupBox4), "CheckBox1");
+    //: Memo: the text area. "Speak" is the caption of the Speak button.
+    CheckBox1 = named(new QCheckBox(tr("Clear Memo when \"Speak\""), GroupBox4), "CheckBox1");
     CheckBox1->setFont(tahoma(15));
     new QVBoxLayout(GroupBox4);
     GroupBox4->layout()->addWidget(CheckBox1);
@@ -343,7 +344,8 @@ void TForm1::buildAttributePanel() {
     column->addWidget(GroupBox6);
 
     // Room for a recorder that is not offered; it stays hidden.
-    GroupBox5 = named(new IconGroupBox(QStringLiteral("    Recording:"), Panel1), "GroupBox5");
+    //: A group title: the leading spaces leave room for its icon; keep them.
+    GroupBox5 = named(new IconGroupBox(tr("    Recording:"), Panel1), "GroupBox5");
     GroupBox5->setFont(tahoma(19, true));
     GroupBox5->setFixedHeight(scaled(164));
     Image3 = groupIcon("Image3", ":/icons/recording.svg");

@@ -16,7 +16,7 @@
 
 void TForm1::Button2Click(QObject* Sender) {
     auto* button = qobject_cast<QPushButton*>(Sender);
-    if (!button) throw EInvalidCast(QStringLiteral("Invalid class typecast"));
+    if (!button) throw EInvalidCast(tr("Invalid class typecast"));
     SpeakPhrase(button->text());
 }
 
@@ -76,8 +76,8 @@ void TForm1::showPhraseFileResult(const PhraseFileResult& result) {
     if (added) showPhrasePage();
     if (result.error) std::rethrow_exception(result.error);  // to the application's handler
     if (result.kind == Kind::Delete)
-        showInformationMessage(result.changed ? QStringLiteral("String successfully deleted")
-                                              : QStringLiteral("String does not exist"));
+        showInformationMessage(result.changed ? tr("String successfully deleted")
+                                              : tr("String does not exist"));
 }
 
 void TForm1::StringGrid1SelectCell(int /*ACol*/, int ARow) {

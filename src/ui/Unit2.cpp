@@ -160,7 +160,7 @@ TForm2::TForm2(QWidget* AOwner)
     : QDialog(AOwner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setModal(false);
     // Closing the main window ends the program even while this window is open.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -178,14 +178,14 @@ TForm2::TForm2(QWidget* AOwner)
     // The pages lie over the lower part of the product panel.
     PageControl1 = new QTabWidget(Panel2);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setAccessibleName(QStringLiteral("About pages"));
+    PageControl1->setAccessibleName(tr("About pages"));
     PageControl1->setMinimumHeight(scaled(120));
-    PageControl1->addTab(buildAboutPage(), QStringLiteral("About"));
-    PageControl1->addTab(buildDevelopersPage(), QStringLiteral("Developers"));
+    PageControl1->addTab(buildAboutPage(), tr("About"));
+    PageControl1->addTab(buildDevelopersPage(), tr("Developers"));
     PageControl1->setCurrentIndex(0);
     panelLayout->addWidget(PageControl1, 1);
 
-    BitBtn1 = new QPushButton(QIcon(QStringLiteral(":/icons/ok.svg")), QStringLiteral("OK"), this);
+    BitBtn1 = new QPushButton(QIcon(QStringLiteral(":/icons/ok.svg")), tr("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setFont(tahomaFont(12));
     BitBtn1->setCursor(Qt::PointingHandCursor);
@@ -227,14 +227,14 @@ QWidget* TForm2::buildHeader() {
 
     const QFont captionFont = tahomaFont(11);
     const QFont valueFont = msSansSerifFont(11, true);
-    Label9 = makeLabel(QStringLiteral("Product Name:"), captionFont, header, "Label9");
-    Label10 = makeLabel(QStringLiteral("Version:"), captionFont, header, "Label10");
-    Label11 = makeLabel(QStringLiteral("Ownership:"), captionFont, header, "Label11");
+    Label9 = makeLabel(tr("Product Name:"), captionFont, header, "Label9");
+    Label10 = makeLabel(tr("Version:"), captionFont, header, "Label10");
+    Label11 = makeLabel(tr("Ownership:"), captionFont, header, "Label11");
     Label13 = makeLabel(QStringLiteral("Parlevo Text Reader"), valueFont, header, "Label13");
     Label14 = makeLabel(QStringLiteral("1.3.0"), valueFont, header, "Label14");
     Label15 = makeLabel(ContactPoints::OwnerName, valueFont, header, "Label15");
-    Label12 = makeLabel(QStringLiteral("This free application may be passed on by CD-ROM, "
-                                       "DVD-ROM, disks, magazines and websites."),
+    Label12 = makeLabel(tr("This free application may be passed on by CD-ROM, "
+                           "DVD-ROM, disks, magazines and websites."),
                         captionFont, header, "Label12");
 
     auto* facts = new QGridLayout;
@@ -262,12 +262,13 @@ QWidget* TForm2::buildAboutPage() {
     Memo1 = new QPlainTextEdit(TabSheet1);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setFont(msSansSerifFont(16));
-    Memo1->setAccessibleName(QStringLiteral("About Parlevo Text Reader"));
+    Memo1->setAccessibleName(tr("About Parlevo Text Reader"));
     Memo1->setTabChangesFocus(true);
+    //: The line break after "user" belongs to the text's layout in its box.
     Memo1->setPlainText(
-        QStringLiteral("Parlevo Text Reader is a lightweight and user-friendly "
-                       "piece of software that allows the user \n"
-                       "to convert Text To Speech."));
+        tr("Parlevo Text Reader is a lightweight and user-friendly "
+           "piece of software that allows the user \n"
+           "to convert Text To Speech."));
     auto* pageLayout = new QVBoxLayout(TabSheet1);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->addWidget(Memo1);
@@ -291,15 +292,15 @@ QWidget* TForm2::buildDevelopersPage() {
     Panel4->setFixedHeight(scaled(17));
 
     const QFont captionFont = tahomaFont(11);
-    Label5 = makeLabel(QStringLiteral("Email:"), captionFont, Panel3, "Label5");
+    Label5 = makeLabel(tr("Email:"), captionFont, Panel3, "Label5");
     Label23 = new TLinkLabel(ContactPoints::Email, Panel3);
-    Label6 = makeLabel(QStringLiteral("Twitter:"), captionFont, Panel3, "Label6");
+    Label6 = makeLabel(tr("Twitter:"), captionFont, Panel3, "Label6");
     Label24 = new TLinkLabel(QLatin1Char('@') + QString(ContactPoints::TwitterHandle), Panel3);
-    Label27 = makeLabel(QStringLiteral("YouTube Channel:"), captionFont, Panel3, "Label27");
+    Label27 = makeLabel(tr("YouTube Channel:"), captionFont, Panel3, "Label27");
     Label28 = new TLinkLabel(ContactPoints::YouTubeChannel, Panel3);
-    Label2 = makeLabel(QStringLiteral("Facebook Account:"), captionFont, Panel3, "Label2");
+    Label2 = makeLabel(tr("Facebook Account:"), captionFont, Panel3, "Label2");
     Label1 = new TLinkLabel(ContactPoints::FacebookPage, Panel3);
-    Label3 = makeLabel(QStringLiteral("Website:"), captionFont, Panel3, "Label3");
+    Label3 = makeLabel(tr("Website:"), captionFont, Panel3, "Label3");
     Label4 = new TLinkLabel(ContactPoints::Website, Panel3);
 
     struct Row {
@@ -310,11 +311,13 @@ QWidget* TForm2::buildDevelopersPage() {
         void (TForm2::*handler)();
     };
     const Row rows[] = {
-        {Label5, Label23, "Label23", "Writes an e-mail", &TForm2::Label23Click},
-        {Label6, Label24, "Label24", "Opens the Twitter account", &TForm2::Label24Click},
-        {Label27, Label28, "Label28", "Opens the YouTube channel", &TForm2::Label18Click},
-        {Label2, Label1, "Label1", "Opens the Facebook page", &TForm2::Label1Click},
-        {Label3, Label4, "Label4", "Opens the website", &TForm2::Label4Click},
+        {Label5, Label23, "Label23", QT_TR_NOOP("Writes an e-mail"), &TForm2::Label23Click},
+        {Label6, Label24, "Label24", QT_TR_NOOP("Opens the Twitter account"),
+         &TForm2::Label24Click},
+        {Label27, Label28, "Label28", QT_TR_NOOP("Opens the YouTube channel"),
+         &TForm2::Label18Click},
+        {Label2, Label1, "Label1", QT_TR_NOOP("Opens the Facebook page"), &TForm2::Label1Click},
+        {Label3, Label4, "Label4", QT_TR_NOOP("Opens the website"), &TForm2::Label4Click},
     };
 
     auto* links = new QGridLayout;
@@ -327,7 +330,7 @@ QWidget* TForm2::buildDevelopersPage() {
         r.link->setObjectName(QLatin1String(r.name));
         r.caption->setBuddy(r.link);
         r.link->setAccessibleName(r.caption->text() + QLatin1Char(' ') + r.link->text());
-        r.link->setAccessibleDescription(QLatin1String(r.description));
+        r.link->setAccessibleDescription(tr(r.description));
         connect(r.link, &TLinkLabel::clicked, this, guarded(this, r.handler));
         links->addWidget(r.caption, row, 0);
         links->addWidget(r.link, row, 1, Qt::AlignLeft);

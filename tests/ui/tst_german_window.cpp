@@ -1,0 +1,102 @@
+// The window in the desktop's language: which translation the preferred languages pick, and the
+// main window built after it, in German and in English.
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTranslator>
+
+#include "app/Translations.h"
+#include "support/FakeVoice.h"
+#include "ui/IconGroupBox.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+QStringList speakCalls(FakeVoice::Log& log) {
+    QStringList calls = log.take();
+    calls.removeIf([](const QString& call) { return !call.contains("Speak("); });
+    return calls;
+}
+
+QString cancelButtonText() {
+    QDialogButtonBox box(QDialogButtonBox::Cancel);
+    return box.button(QDialogButtonBox::Cancel)->text();
+}
+
+}  // namespace
+
+class TestGermanWindow : public QObject {
+    Q_OBJECT
+    std::shared_ptr<FakeVoice::Log> log;
+
+private slots:
+    void init() { log = FakeVoice::install(); }
+    void cleanup() {
+        // The translators belong to the application; deleting one uninstalls it.
+        qDeleteAll(qApp->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly));
+    }
+
+    void theFirstTranslatedOrEnglishLanguageIsTaken_data() {
+        QTest::addColumn<QStringList>("preferred");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("German of Germany") << QStringList{"de-de"} << "de";
+        QTest::newRow("a region without its own translation") << QStringList{"de-at"} << "de";
+        QTest::newRow("German after an untranslated language") << QStringList{"fr", "de"} << "de";
+        QTest::newRow("German after a tag that is none") << QStringList{"x-y-", "de"} << "de";
+        QTest::newRow("American English") << QStringList{"en-us"} << "";
+        QTest::newRow("C locale") << QStringList{"C"} << "";
+        QTest::newRow("English before German") << QStringList{"en", "de"} << "";
+        QTest::newRow("only untranslated languages") << QStringList{"fr", "pt-br"} << "";
+    }
+    void theFirstTranslatedOrEnglishLanguageIsTaken() {
+        QFETCH(QStringList, preferred);
+        QFETCH(QString, language);
+        const InstalledTranslations installed = installTranslations(*qApp, preferred);
+        QCOMPARE(installed.language, language);
+        // Qt's texts come with the program's, never without them.
+        QCOMPARE(installed.qtTexts, !language.isEmpty());
+        QCOMPARE(qApp->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly).size(),
+                 language.isEmpty() ? 0 : 2);
+    }
+
+    void theWindowIsBuiltInGerman() {
+        QCOMPARE(installTranslations(*qApp, {"de-de"}).language, QString("de"));
+        TForm1 form;
+        QCOMPARE(form.File1->title(), QString("Datei"));
+        QCOMPARE(form.LoadText1->text(), QString("Text öffnen"));
+        QCOMPARE(form.BitBtn1->text(), QString("Sprechen"));
+        QCOMPARE(form.GroupBox1->title(), QString("    Eigenschaften:"));
+        QCOMPARE(form.Label7->text(), QString("Sprache:"));
+        QCOMPARE(form.PageControl2->tabText(1), QString("Vorgegebene Sätze"));
+        QCOMPARE(form.Memo1->accessibleName(), QString("Vorzulesender Text"));
+
+        // The board shows and speaks the phrase in German.
+        QPushButton* hello = form.PhraseButtons[9];
+        QCOMPARE(hello->objectName(), QString("Button2"));
+        QCOMPARE(hello->text(), QString("Hallo"));
+        QTest::mouseClick(hello, Qt::LeftButton);
+        QCOMPARE(speakCalls(*log), QStringList{"1:Speak(Hallo,1)"});
+
+        QCOMPARE(cancelButtonText(), QString("Abbrechen"));  // Qt's own
+    }
+
+    void theWindowStaysEnglish() {
+        QCOMPARE(installTranslations(*qApp, {"en-us", "de"}).language, QString());
+        TForm1 form;
+        QCOMPARE(form.File1->title(), QString("File"));
+        QCOMPARE(form.BitBtn1->text(), QString("Speak"));
+        QCOMPARE(form.GroupBox1->title(), QString("    Attributes:"));
+        QCOMPARE(form.Label7->text(), QString("Language:"));
+        QCOMPARE(form.PhraseButtons[9]->text(), QString("Hello"));
+        QCOMPARE(cancelButtonText(), QString("Cancel"));
+    }
+};
+
+QTEST_MAIN(TestGermanWindow)
+#include "tst_german_window.moc"

@@ -1,0 +1,716 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>Components</name>
+    <message>
+        <source>Class not registered: %1</source>
+        <translation>Klasse nicht registriert: %1</translation>
+    </message>
+    <message>
+        <source>The object could not be created</source>
+        <translation>Das Objekt konnte nicht erstellt werden</translation>
+    </message>
+    <message>
+        <source>Operation unavailable</source>
+        <translation>Vorgang nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>Interface not supported</source>
+        <translation>Schnittstelle nicht unterstützt</translation>
+    </message>
+</context>
+<context>
+    <name>Engine</name>
+    <message>
+        <source>The speech engine has stopped</source>
+        <translation>Die Sprachsynthese wurde beendet</translation>
+    </message>
+    <message>
+        <source>The speech engine ran out of memory</source>
+        <translation>Für die Sprachsynthese reicht der Speicher nicht aus</translation>
+    </message>
+    <message>
+        <source>The speech engine could not start: %1</source>
+        <translation>Die Sprachsynthese konnte nicht starten: %1</translation>
+    </message>
+    <message>
+        <source>The voice &quot;%1&quot; could not be loaded: %2</source>
+        <translation>Die Stimme „%1“ konnte nicht geladen werden: %2</translation>
+    </message>
+    <message>
+        <source>The speech engine failed: %1</source>
+        <translation>Fehler in der Sprachsynthese: %1</translation>
+    </message>
+    <message>
+        <source>The rate %1 is out of range: it must lie between -10 and 10</source>
+        <translation>Das Tempo %1 ist ungültig: Erlaubt sind Werte von -10 bis 10</translation>
+    </message>
+    <message>
+        <source>The volume %1 is out of range: it must lie between 0 and 100</source>
+        <translation>Die Lautstärke %1 ist ungültig: Erlaubt sind Werte von 0 bis 100</translation>
+    </message>
+    <message>
+        <source>There is no voice &quot;%1&quot;</source>
+        <translation>Es gibt keine Stimme „%1“</translation>
+    </message>
+    <message>
+        <source>Cannot connect to the sound server: %1</source>
+        <translation>Keine Verbindung zum Soundserver möglich: %1</translation>
+    </message>
+    <message>
+        <source>Cannot open a sound stream: out of resources</source>
+        <translation>Der Audiostream kann nicht geöffnet werden: Die Systemressourcen reichen nicht aus</translation>
+    </message>
+    <message>
+        <source>The sound output failed: out of memory</source>
+        <translation>Die Tonausgabe ist fehlgeschlagen: Der Speicher reicht nicht aus</translation>
+    </message>
+    <message>
+        <source>Cannot open a sound stream: %1</source>
+        <translation>Der Audiostream kann nicht geöffnet werden: %1</translation>
+    </message>
+    <message>
+        <source>The sound server stopped playing: %1</source>
+        <translation>Der Soundserver hat die Wiedergabe abgebrochen: %1</translation>
+    </message>
+    <message>
+        <source>Cannot connect to the sound server: The sound server does not answer</source>
+        <translation>Keine Verbindung zum Soundserver möglich: Der Soundserver antwortet nicht</translation>
+    </message>
+    <message>
+        <source>The sound server stopped answering</source>
+        <translation>Der Soundserver antwortet nicht mehr</translation>
+    </message>
+    <message>
+        <source>The sound system could not be started</source>
+        <translation>Das Audiosystem konnte nicht gestartet werden</translation>
+    </message>
+    <message>
+        <source>Out of memory</source>
+        <translation>Nicht genügend Arbeitsspeicher</translation>
+    </message>
+</context>
+<context>
+    <name>ErrorBoundary</name>
+    <message>
+        <source>An unexpected error occurred</source>
+        <translation>Ein unerwarteter Fehler ist aufgetreten</translation>
+    </message>
+</context>
+<context>
+    <name>ParlevoApplication</name>
+    <message>
+        <source>Out of memory</source>
+        <translation>Nicht genügend Arbeitsspeicher</translation>
+    </message>
+</context>
+<context>
+    <name>PredefinedPhrases</name>
+    <message>
+        <source>Do you want to go on a date with me?</source>
+        <translation>Willst du mit mir ausgehen?</translation>
+    </message>
+    <message>
+        <source>How do you like my voice?</source>
+        <translation>Wie gefällt dir meine Stimme?</translation>
+    </message>
+    <message>
+        <source>I am SAPI</source>
+        <translation>Ich bin SAPI</translation>
+    </message>
+    <message>
+        <source>Are you female?</source>
+        <translation>Bist du eine Frau?</translation>
+    </message>
+    <message>
+        <source>Nice to meet you</source>
+        <translation>Schön, dich kennenzulernen</translation>
+    </message>
+    <message>
+        <source>Thank you very much</source>
+        <translation>Vielen Dank</translation>
+    </message>
+    <message>
+        <source>Do you love me?</source>
+        <translation>Liebst du mich?</translation>
+    </message>
+    <message>
+        <source>Are you gay?</source>
+        <translation>Bist du schwul?</translation>
+    </message>
+    <message>
+        <source>Who are you?</source>
+        <translation>Wer bist du?</translation>
+    </message>
+    <message>
+        <source>Hello</source>
+        <translation>Hallo</translation>
+    </message>
+    <message>
+        <source>My name is SAPI</source>
+        <translation>Ich heiße SAPI</translation>
+    </message>
+    <message>
+        <source>What is your name?</source>
+        <translation>Wie heißt du?</translation>
+    </message>
+    <message>
+        <source>How was your day?</source>
+        <translation>Wie war dein Tag?</translation>
+    </message>
+    <message>
+        <source>Are you Male?</source>
+        <translation>Bist du ein Mann?</translation>
+    </message>
+    <message>
+        <source>Can you hear me?</source>
+        <translation>Kannst du mich hören?</translation>
+    </message>
+    <message>
+        <source>How is your boyfriend doing?</source>
+        <translation>Wie geht es deinem Freund?</translation>
+    </message>
+    <message>
+        <source>Please do not feel offended</source>
+        <translation>Bitte nimm es mir nicht übel</translation>
+    </message>
+    <message>
+        <source>Please wait a moment</source>
+        <translation>Bitte warte einen Moment</translation>
+    </message>
+    <message>
+        <source>This is a computer speaking</source>
+        <translation>Hier spricht ein Computer</translation>
+    </message>
+    <message>
+        <source>Good night</source>
+        <translation>Gute Nacht</translation>
+    </message>
+    <message>
+        <source>It is my birthday</source>
+        <translation>Ich habe Geburtstag</translation>
+    </message>
+    <message>
+        <source>Do you like watching movies?</source>
+        <translation>Schaust du gern Filme?</translation>
+    </message>
+    <message>
+        <source>You don&apos;t know me</source>
+        <translation>Du kennst mich nicht</translation>
+    </message>
+    <message>
+        <source>I am young</source>
+        <translation>Ich bin jung</translation>
+    </message>
+    <message>
+        <source>I got to have you</source>
+        <translation>Ich muss dich einfach haben</translation>
+    </message>
+    <message>
+        <source>I can&apos;t live without you</source>
+        <translation>Ich kann nicht ohne dich leben</translation>
+    </message>
+    <message>
+        <source>I love my family</source>
+        <translation>Ich liebe meine Familie</translation>
+    </message>
+    <message>
+        <source>Do you love your family?</source>
+        <translation>Liebst du deine Familie?</translation>
+    </message>
+    <message>
+        <source>I don&apos;t think you like me</source>
+        <translation>Ich glaube, du magst mich nicht</translation>
+    </message>
+    <message>
+        <source>You should like me</source>
+        <translation>Du solltest mich mögen</translation>
+    </message>
+    <message>
+        <source>Mwahahahahahahaha</source>
+        <translation>Mwahahahahahahaha</translation>
+    </message>
+    <message>
+        <source>hahahahaha</source>
+        <translation>hahahahaha</translation>
+    </message>
+    <message>
+        <source>hahahaha</source>
+        <translation>hahahaha</translation>
+    </message>
+    <message>
+        <source>Mwahahahahaha</source>
+        <translation>Mwahahahahaha</translation>
+    </message>
+    <message>
+        <source>hahahahahahaha</source>
+        <translation>hahahahahahaha</translation>
+    </message>
+    <message>
+        <source>I am wild</source>
+        <translation>Ich bin wild</translation>
+    </message>
+    <message>
+        <source>hahaha</source>
+        <translation>hahaha</translation>
+    </message>
+    <message>
+        <source>haha</source>
+        <translation>haha</translation>
+    </message>
+    <message>
+        <source>hahahahahaha</source>
+        <translation>hahahahahaha</translation>
+    </message>
+    <message>
+        <source>I love my friends</source>
+        <translation>Ich liebe meine Freunde</translation>
+    </message>
+    <message>
+        <source>Forget about the deadline!</source>
+        <translation>Vergiss den Abgabetermin!</translation>
+    </message>
+    <message>
+        <source>Are you sad?</source>
+        <translation>Bist du traurig?</translation>
+    </message>
+    <message>
+        <source>I am not gay</source>
+        <translation>Ich bin nicht schwul</translation>
+    </message>
+    <message>
+        <source>I want to hug you</source>
+        <translation>Ich möchte dich umarmen</translation>
+    </message>
+    <message>
+        <source>Do you know the alphabet?</source>
+        <translation>Kennst du das Alphabet?</translation>
+    </message>
+    <message>
+        <source>I think your husband dumped you</source>
+        <translation>Ich glaube, dein Mann hat dich sitzen lassen</translation>
+    </message>
+    <message>
+        <source>I live in New York</source>
+        <translation>Ich wohne in New York</translation>
+    </message>
+    <message>
+        <source>I live in London</source>
+        <translation>Ich wohne in London</translation>
+    </message>
+    <message>
+        <source>I live in Egipt</source>
+        <translation>Ich wohne in Ägypten</translation>
+    </message>
+    <message>
+        <source>I live in Mexico</source>
+        <translation>Ich wohne in Mexiko</translation>
+    </message>
+    <message>
+        <source>I live in Lesotho</source>
+        <translation>Ich wohne in Lesotho</translation>
+    </message>
+    <message>
+        <source>I live in South Africa</source>
+        <translation>Ich wohne in Südafrika</translation>
+    </message>
+    <message>
+        <source>I am gay</source>
+        <translation>Ich bin schwul</translation>
+    </message>
+    <message>
+        <source>It is not my birthday</source>
+        <translation>Ich habe nicht Geburtstag</translation>
+    </message>
+    <message>
+        <source>I don&apos;t know you</source>
+        <translation>Ich kenne dich nicht</translation>
+    </message>
+    <message>
+        <source>Happy Birthday</source>
+        <translation>Alles Gute zum Geburtstag</translation>
+    </message>
+    <message>
+        <source>Happy Christmas</source>
+        <translation>Frohe Weihnachten</translation>
+    </message>
+    <message>
+        <source>Good morning</source>
+        <translation>Guten Morgen</translation>
+    </message>
+    <message>
+        <source>I love watching movies</source>
+        <translation>Ich schaue für mein Leben gern Filme</translation>
+    </message>
+    <message>
+        <source>Good afternoon</source>
+        <translation>Guten Tag</translation>
+    </message>
+    <message>
+        <source>See you later</source>
+        <translation>Bis später</translation>
+    </message>
+    <message>
+        <source>I wish to speak a different language</source>
+        <translation>Ich möchte eine andere Sprache sprechen</translation>
+    </message>
+    <message>
+        <source>I do not have a soul</source>
+        <translation>Ich habe keine Seele</translation>
+    </message>
+    <message>
+        <source>I Can hear you?</source>
+        <translation>Ich kann dich hören?</translation>
+    </message>
+    <message>
+        <source>You should try it</source>
+        <translation>Du solltest es ausprobieren</translation>
+    </message>
+</context>
+<context>
+    <name>RememberedSettings</name>
+    <message>
+        <source>&quot;%1&quot; is not a language tag.</source>
+        <translation>„%1“ ist keine Sprachkennung.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a voice variant.</source>
+        <translation>„%1“ ist keine Stimmvariante.</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved in %1: the file or its folder cannot be written.</source>
+        <translation>Die Einstellungen konnten nicht in %1 gespeichert werden: Die Datei oder ihr Ordner ist nicht beschreibbar.</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved in %1: the damaged file there could not be moved aside: %2</source>
+        <translation>Die Einstellungen konnten nicht in %1 gespeichert werden: Die beschädigte Datei dort ließ sich nicht beiseitelegen: %2</translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>Other (Text-To-Speech)</source>
+        <translation>Weiteres (Vorlesen)</translation>
+    </message>
+    <message>
+        <source>Cannot open file &quot;%1&quot;. Not enough memory</source>
+        <translation>Die Datei „%1“ kann nicht geöffnet werden. Nicht genügend Arbeitsspeicher</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Save Text</source>
+        <translation>Text speichern</translation>
+    </message>
+    <message>
+        <source>Open Text</source>
+        <translation>Text öffnen</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Ansicht</translation>
+    </message>
+    <message>
+        <source>Minimize Application</source>
+        <translation>Programm minimieren</translation>
+    </message>
+    <message>
+        <source>Normal Application</source>
+        <translation>Programm in normaler Größe</translation>
+    </message>
+    <message>
+        <source>Maximize Application</source>
+        <translation>Programm maximieren</translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation>Extras</translation>
+    </message>
+    <message>
+        <source>Open File Location</source>
+        <translation>Dateispeicherort öffnen</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <extracomment>A menu of its own, holding Exit Application.</extracomment>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Exit Application</source>
+        <translation>Programm beenden</translation>
+    </message>
+    <message>
+        <source>Text-To-Speech</source>
+        <translation>Vorlesen</translation>
+    </message>
+    <message>
+        <source>Text to read</source>
+        <translation>Vorzulesender Text</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <extracomment>Empties the text and stops the speech.</extracomment>
+        <translation>Leeren</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Speak</source>
+        <translation>Sprechen</translation>
+    </message>
+    <message>
+        <source>Custom Strings</source>
+        <translation>Eigene Sätze</translation>
+    </message>
+    <message>
+        <source>Type your string...</source>
+        <translation>Satz eingeben …</translation>
+    </message>
+    <message>
+        <source>New phrase</source>
+        <translation>Neuer Satz</translation>
+    </message>
+    <message>
+        <source>Add New String</source>
+        <translation>Neuen Satz hinzufügen</translation>
+    </message>
+    <message>
+        <source>Delete Old String</source>
+        <translation>Vorhandenen Satz löschen</translation>
+    </message>
+    <message>
+        <source>Custom phrases</source>
+        <translation>Eigene Sätze</translation>
+    </message>
+    <message>
+        <source>Predefined Strings</source>
+        <translation>Vorgegebene Sätze</translation>
+    </message>
+    <message>
+        <source>    Voice:</source>
+        <extracomment>A group title: the leading spaces leave room for its icon; keep them.</extracomment>
+        <translation>    Stimme:</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>Sprache:</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>Variant:</source>
+        <translation>Variante:</translation>
+    </message>
+    <message>
+        <source>Variant</source>
+        <translation>Variante</translation>
+    </message>
+    <message>
+        <source>Detect language of each paragraph</source>
+        <translation>Sprache jedes Absatzes erkennen</translation>
+    </message>
+    <message>
+        <source>    Attributes:</source>
+        <extracomment>A group title: the leading spaces leave room for its icon; keep them.</extracomment>
+        <translation>    Eigenschaften:</translation>
+    </message>
+    <message>
+        <source>Volume:</source>
+        <translation>Lautstärke:</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Lautstärke</translation>
+    </message>
+    <message>
+        <source>Rate:</source>
+        <translation>Tempo:</translation>
+    </message>
+    <message>
+        <source>Rate</source>
+        <translation>Tempo</translation>
+    </message>
+    <message>
+        <source>    Settings:</source>
+        <extracomment>A group title: the leading spaces leave room for its icon; keep them.</extracomment>
+        <translation>    Einstellungen:</translation>
+    </message>
+    <message>
+        <source>Clear Memo when &quot;Speak&quot;</source>
+        <extracomment>Memo: the text area. &quot;Speak&quot; is the caption of the Speak button.</extracomment>
+        <translation>Text bei „Sprechen“ leeren</translation>
+    </message>
+    <message>
+        <source>    Recording:</source>
+        <extracomment>A group title: the leading spaces leave room for its icon; keep them.</extracomment>
+        <translation>    Aufnahme:</translation>
+    </message>
+    <message>
+        <source>Invalid class typecast</source>
+        <translation>Ungültige Typumwandlung</translation>
+    </message>
+    <message>
+        <source>String successfully deleted</source>
+        <translation>Satz erfolgreich gelöscht</translation>
+    </message>
+    <message>
+        <source>String does not exist</source>
+        <translation>Satz nicht vorhanden</translation>
+    </message>
+</context>
+<context>
+    <name>TForm2</name>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>About pages</source>
+        <translation>Seiten der Programminfo</translation>
+    </message>
+    <message>
+        <source>Developers</source>
+        <translation>Entwickler</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Product Name:</source>
+        <translation>Produktname:</translation>
+    </message>
+    <message>
+        <source>Version:</source>
+        <translation>Version:</translation>
+    </message>
+    <message>
+        <source>Ownership:</source>
+        <translation>Eigentümer:</translation>
+    </message>
+    <message>
+        <source>This free application may be passed on by CD-ROM, DVD-ROM, disks, magazines and websites.</source>
+        <translation>Dieses kostenlose Programm darf per CD-ROM, DVD-ROM, Diskette, Zeitschrift und Website weitergegeben werden.</translation>
+    </message>
+    <message>
+        <source>About Parlevo Text Reader</source>
+        <translation>Über Parlevo Text Reader</translation>
+    </message>
+    <message>
+        <source>Parlevo Text Reader is a lightweight and user-friendly piece of software that allows the user 
+to convert Text To Speech.</source>
+        <extracomment>The line break after &quot;user&quot; belongs to the text&apos;s layout in its box.</extracomment>
+        <translation>Parlevo Text Reader ist ein schlankes und benutzerfreundliches Programm, 
+mit dem Sie Text in Sprache umwandeln können.</translation>
+    </message>
+    <message>
+        <source>Email:</source>
+        <translation>E-Mail:</translation>
+    </message>
+    <message>
+        <source>Twitter:</source>
+        <translation>Twitter:</translation>
+    </message>
+    <message>
+        <source>YouTube Channel:</source>
+        <translation>YouTube-Kanal:</translation>
+    </message>
+    <message>
+        <source>Facebook Account:</source>
+        <translation>Facebook-Konto:</translation>
+    </message>
+    <message>
+        <source>Website:</source>
+        <translation>Website:</translation>
+    </message>
+    <message>
+        <source>Writes an e-mail</source>
+        <translation>Schreibt eine E-Mail</translation>
+    </message>
+    <message>
+        <source>Opens the Twitter account</source>
+        <translation>Öffnet das Twitter-Konto</translation>
+    </message>
+    <message>
+        <source>Opens the YouTube channel</source>
+        <translation>Öffnet den YouTube-Kanal</translation>
+    </message>
+    <message>
+        <source>Opens the Facebook page</source>
+        <translation>Öffnet die Facebook-Seite</translation>
+    </message>
+    <message>
+        <source>Opens the website</source>
+        <translation>Öffnet die Website</translation>
+    </message>
+</context>
+<context>
+    <name>TextFiles</name>
+    <message>
+        <source>The file is too large for the free memory: it holds %1, opening it takes about %2, and %3 are free</source>
+        <translation>Die Datei ist zu groß für den freien Speicher: Bei einer Größe von %1 braucht das Öffnen etwa %2, frei sind aber nur %3</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to hold the file</source>
+        <translation>Für die Datei reicht der Speicher nicht aus</translation>
+    </message>
+    <message>
+        <source>Cannot create file &quot;%1&quot;. %2</source>
+        <translation>Die Datei „%1“ kann nicht erstellt werden. %2</translation>
+    </message>
+    <message>
+        <source>Cannot open file &quot;%1&quot;. %2</source>
+        <translation>Die Datei „%1“ kann nicht geöffnet werden. %2</translation>
+    </message>
+    <message>
+        <source>Cannot write file &quot;%1&quot;. %2</source>
+        <translation>Die Datei „%1“ kann nicht geschrieben werden. %2</translation>
+    </message>
+    <message>
+        <source>Cannot append to file &quot;%1&quot;. %2</source>
+        <translation>An die Datei „%1“ kann nicht angehängt werden. %2</translation>
+    </message>
+    <message>
+        <source>There is not enough memory for its lines</source>
+        <translation>Für ihre Zeilen reicht der Speicher nicht aus</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to hold its text</source>
+        <translation>Für ihren Text reicht der Speicher nicht aus</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to encode the text</source>
+        <translation>Zum Kodieren des Textes reicht der Speicher nicht aus</translation>
+    </message>
+</context>
+<context>
+    <name>VoiceSelection</name>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>The voice &quot;%1&quot; could not be loaded: %2</source>
+        <translation>Die Stimme „%1“ konnte nicht geladen werden: %2</translation>
+    </message>
+</context>
+</TS>
