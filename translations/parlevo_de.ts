@@ -99,6 +99,36 @@
     </message>
 </context>
 <context>
+    <name>LanguageIdentifier</name>
+    <message>
+        <source>Cannot identify languages: there are no libexttextcat fingerprints in %1.</source>
+        <translation>Sprachen können nicht erkannt werden: In %1 gibt es keine libexttextcat-Sprachprofile.</translation>
+    </message>
+    <message>
+        <source>Cannot identify languages: the list of fingerprints cannot be written (%1).</source>
+        <translation>Sprachen können nicht erkannt werden: Die Liste der Sprachprofile kann nicht geschrieben werden (%1).</translation>
+    </message>
+    <message>
+        <source>Cannot identify languages: there is no fingerprint for %1.</source>
+        <translation>Sprachen können nicht erkannt werden: Für %1 gibt es kein Sprachprofil.</translation>
+    </message>
+    <message>
+        <source>Cannot identify languages: libexttextcat cannot load the fingerprints in %1.</source>
+        <translation>Sprachen können nicht erkannt werden: libexttextcat kann die Sprachprofile in %1 nicht laden.</translation>
+    </message>
+</context>
+<context>
+    <name>MainBlock</name>
+    <message>
+        <source>Reads text aloud and speaks phrases.</source>
+        <translation>Liest Text vor und spricht Sätze.</translation>
+    </message>
+    <message>
+        <source>A text file to open.</source>
+        <translation>Eine Textdatei, die geöffnet wird.</translation>
+    </message>
+</context>
+<context>
     <name>ParlevoApplication</name>
     <message>
         <source>Out of memory</source>
@@ -571,6 +601,22 @@
     <message>
         <source>String does not exist</source>
         <translation>Satz nicht vorhanden</translation>
+    </message>
+    <message>
+        <source>Speak from Cursor</source>
+        <translation>Ab Cursor sprechen</translation>
+    </message>
+    <message>
+        <source>Speak Selection</source>
+        <translation>Auswahl sprechen</translation>
+    </message>
+    <message>
+        <source>Previous Sentence</source>
+        <translation>Vorheriger Satz</translation>
+    </message>
+    <message>
+        <source>Next Sentence</source>
+        <translation>Nächster Satz</translation>
     </message>
 </context>
 <context>
