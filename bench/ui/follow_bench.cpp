@@ -110,7 +110,9 @@ Reading readFor(TForm1& form, int milliseconds) {
         if (last > 0) longest = std::max(longest, now - last);
         last = now;
     });
-    turns.start(0);
+    // Every 2 ms rather than at every turn, so the meter itself costs almost no processor time.
+    turns.setTimerType(Qt::PreciseTimer);
+    turns.start(2);
     const double cpuBefore = processorSeconds();
     const double wallBefore = monotonicMs();
     QElapsedTimer timer;
@@ -165,6 +167,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    std::fprintf(stderr, "highlight lag measured\n");
     // Jumps: while paused, so the first sound after the jump is the jump's own.
     std::vector<double> nextSound, previousSound;
     for (int round = 0; round < 9; ++round) {
@@ -181,14 +184,16 @@ int main(int argc, char** argv) {
             const Clock::time_point jumped = Clock::now();
             jump->trigger();
             Clock::time_point heard;
-            waitFor([&] { return (heard = monitor.firstSoundAfter(jumped)) != Clock::time_point{}; },
-                    3000);
+            waitFor(
+                [&] { return (heard = monitor.firstSoundAfter(jumped)) != Clock::time_point{}; },
+                3000);
             (jump == form.NextSentence1 ? nextSound : previousSound)
                 .push_back(heard == Clock::time_point{} ? 3000 : ms(heard - jumped));
             form.BitBtn3->click();
         }
     }
 
+    std::fprintf(stderr, "jumps measured\n");
     // A 50 MB document read for 10 s with the highlight, then without.
     QString big;
     const QString line = QStringLiteral(
@@ -199,12 +204,14 @@ int main(int argc, char** argv) {
     big.clear();
     settle(monitor);
     const Reading highlighted = readFor(form, 10000);
+    std::fprintf(stderr, "50 MB highlighted measured\n");
     form.SpVoice1->OnWord = nullptr;
     form.SpVoice1->OnSentence = nullptr;
     settle(monitor);
     const Reading plain = readFor(form, 10000);
 
-    const double lagMedian = median(lag), next = median(nextSound), previous = median(previousSound);
+    const double lagMedian = median(lag), next = median(nextSound),
+                 previous = median(previousSound);
     if (json) {
         std::printf(
             "{\"highlight_lag_ms\": %.2f, \"next_sentence_sound_ms\": %.2f, "

@@ -6,10 +6,19 @@
 #include <QTextLayout>
 
 SpeechHighlighter::SpeechHighlighter(QPlainTextEdit* editor) : QObject(editor), editor(editor) {
-    // An edit ends the highlighting: the offsets no longer match the text being spoken.
+    // An edit ends the highlighting: the offsets no longer match the text being spoken. The
+    // document is still in the middle of its edit here, walking its cursors, so ours (and the
+    // area's highlight cursors) are let go once it is done.
     connect(editor->document(), &QTextDocument::contentsChange, this,
             [this](int, int removed, int added) {
-                if (active && (removed > 0 || added > 0)) end();
+                if (!active || (removed == 0 && added == 0)) return;
+                active = false;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (!active) end();
+                    },
+                    Qt::QueuedConnection);
             });
     connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (!scrolling) userMovedTheView();

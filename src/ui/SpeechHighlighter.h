@@ -11,8 +11,8 @@ class QPlainTextEdit;
 /// Shows in a text area where its speech is: the word being heard, and its sentence more
 /// lightly, in the palette's highlight colours, and keeps the word in view, scrolling no more
 /// than it must. A user who scrolls or moves the cursor takes the view over for a few seconds.
-/// Any edit of the text ends the highlighting (the speech goes on); so do the end of speech
-/// and a text that is not the area's being spoken.
+/// Any edit of the text ends the highlighting (the speech goes on; the highlight goes when the
+/// edit is done); so do the end of speech and a text that is not the area's being spoken.
 class SpeechHighlighter : public QObject {
     Q_OBJECT
 public:

@@ -81,10 +81,29 @@ private slots:
         form.BitBtn1Click();  // resumes
         form.Memo1->moveCursor(QTextCursor::End);
         form.Memo1->insertPlainText(QStringLiteral(" Added."));
-        QVERIFY(form.Memo1->extraSelections().isEmpty());
+        QVERIFY(!form.Highlighter->isActive());
+        QTRY_VERIFY(form.Memo1->extraSelections().isEmpty());
         QTest::qWait(300);
         QVERIFY(form.Memo1->extraSelections().isEmpty());                // more words, no highlight
         QCOMPARE(form.SpVoice1->Status().RunningState, SRSEIsSpeaking);  // the speech goes on
+    }
+
+    // The document lets go of its cursors while it is being replaced: the highlight's must go
+    // after that, not from inside the change (this once corrupted the heap).
+    void theTextReplacedWhileHighlighted() {
+        pacing = MemoryAudioSink::Pacing::RealTime;
+        TForm1 form;
+        for (const bool clear : {false, true}) {
+            form.Memo1->setPlainText(QStringLiteral("Alpha beta gamma delta epsilon zeta eta."));
+            form.BitBtn1Click();
+            QTRY_VERIFY_WITH_TIMEOUT(!highlightedWord(*form.Memo1).isEmpty(), 5000);
+            if (clear)
+                form.BitBtn3Click();
+            else
+                form.Memo1->setPlainText(QStringLiteral("Something else entirely."));
+            QTRY_VERIFY(form.Memo1->extraSelections().isEmpty());
+            QVERIFY(!form.Highlighter->isActive());
+        }
     }
 
     void aPhraseHighlightsNothing() {
