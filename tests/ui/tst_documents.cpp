@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QStringEncoder>
@@ -13,6 +14,7 @@
 #include <QTextCursor>
 #include <QThreadPool>
 #include <QTimer>
+#include <QUrl>
 
 #include "app/ParlevoApplication.h"
 #include "platform/Errors.h"
@@ -248,6 +250,34 @@ private slots:
         form.reset();  // Exit while the last save is being written
         QCOMPARE(readBytes(path("saved.txt")), large.replace("\n", "\r\n").toUtf8());
         QVERIFY(errors.isEmpty());
+    }
+
+    // A file dropped on the text area opens as Open Text opens it; dropped text stays text.
+    void aDroppedFileOpensAndDroppedTextIsText() {
+        writeBytes(path("dropped.txt"), QByteArray("\xff\xfeo\0k\0", 6));  // UTF-16, marked
+        auto drop = [this](QMimeData* data) {
+            QWidget* viewport = form->Memo1->viewport();
+            const QPoint at = viewport->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &enter);
+            QDropEvent dropped(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &dropped);
+            return dropped.isAccepted();
+        };
+        QMimeData file;
+        file.setUrls({QUrl::fromLocalFile(path("dropped.txt"))});
+        file.setText(path("dropped.txt"));  // file managers offer the path as text too
+        QSignalSpy loaded(form.get(), &TForm1::textFileLoaded);
+        QVERIFY(drop(&file));
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(form->Memo1PlainText(), QString("ok"));
+        QCOMPARE(form->Memo1Encoding, std::optional(TextEncoding::Utf16LE));
+
+        QMimeData text;
+        text.setText("typed elsewhere");
+        drop(&text);
+        QVERIFY(form->Memo1PlainText().contains("typed elsewhere"));
+        QCOMPARE(loaded.size(), 1);
     }
 
     void shiftEnterIsALineBreak() {
