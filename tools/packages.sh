@@ -8,6 +8,7 @@ packages=(
     libespeak-ng-dev espeak-ng-data espeak-ng
     libpulse-dev pulseaudio pulseaudio-utils
     libsonic-dev
+    libsndfile1-dev libsoxr-dev  # saving speech as WAV, FLAC, Ogg Vorbis, Opus and MP3
     libexttextcat-dev  # which language a paragraph is in
     qt6-l10n-tools qt6-translations-l10n  # lrelease; Qt's own translations
     qt6-tools-dev  # Qt6LinguistTools: qt_add_translations for CMake

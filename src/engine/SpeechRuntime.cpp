@@ -55,6 +55,13 @@ std::function<Ref<IInterface>()> SpeechRuntime::voiceFactory(
     };
 }
 
+std::function<Ref<IInterface>(std::shared_ptr<AudioSink>)> SpeechRuntime::voiceMaker() const {
+    return [engine = engine, delivery = delivery](std::shared_ptr<AudioSink> sink) {
+        Ref<ISpeechVoice> voice = std::make_shared<EspeakVoice>(engine, delivery, std::move(sink));
+        return Ref<IInterface>(voice);
+    };
+}
+
 void SpeechRuntime::shutdown() {
     // Synthesis ends first, so nothing new is made; the failures of utterances it cuts short
     // are still delivered. Then delivery ends. The connection goes with its last stream.

@@ -47,6 +47,9 @@ public:
     /// touching freed memory.
     std::function<Ref<IInterface>()> voiceFactory(
         std::function<std::shared_ptr<AudioSink>()> sinkFactory) const;
+    /// Makes voice objects speaking into the sink each call is given (a file being saved, say).
+    /// Like voiceFactory, it holds the runtime's parts, not the runtime.
+    std::function<Ref<IInterface>(std::shared_ptr<AudioSink>)> voiceMaker() const;
     /// Stops everything in order; voice objects still alive then fail their next utterance.
     void shutdown();
 

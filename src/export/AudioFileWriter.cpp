@@ -1,0 +1,196 @@
+#include "export/AudioFileWriter.h"
+
+#include <sndfile.h>
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cstdio>
+
+#include "export/SampleRateConverter.h"
+
+namespace {
+
+// libsndfile writes through these into the QSaveFile, so the encoded file goes to its
+// temporary name and is renamed only on commit. They are called from libsndfile's C code:
+// nothing may unwind out of them, and a failure is a short count or -1, which libsndfile
+// reports; the device keeps its own error for the message.
+
+QIODevice& deviceOf(void* userData) {
+    return *static_cast<QIODevice*>(userData);
+}
+
+sf_count_t deviceLength(void* userData) {
+    try {
+        return deviceOf(userData).size();
+    } catch (...) {
+        return -1;
+    }
+}
+
+sf_count_t deviceSeek(sf_count_t offset, int whence, void* userData) {
+    try {
+        QIODevice& device = deviceOf(userData);
+        qint64 target = offset;
+        if (whence == SEEK_CUR) target += device.pos();
+        if (whence == SEEK_END) target += device.size();
+        return target >= 0 && device.seek(target) ? target : -1;
+    } catch (...) {
+        return -1;
+    }
+}
+
+sf_count_t deviceRead(void* data, sf_count_t count, void* userData) {
+    try {
+        const qint64 got = deviceOf(userData).read(static_cast<char*>(data), count);
+        return got > 0 ? got : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+sf_count_t deviceWrite(const void* data, sf_count_t count, void* userData) {
+    sf_count_t done = 0;
+    try {
+        // A short write is tried again: a full disk then fails with its own reason, which the
+        // device keeps, where the short count alone would say nothing.
+        while (done < count) {
+            const qint64 put =
+                deviceOf(userData).write(static_cast<const char*>(data) + done, count - done);
+            if (put <= 0) break;
+            done += put;
+        }
+    } catch (...) {
+    }
+    return done;
+}
+
+sf_count_t deviceTell(void* userData) {
+    try {
+        return deviceOf(userData).pos();
+    } catch (...) {
+        return -1;
+    }
+}
+
+SF_VIRTUAL_IO deviceIo{deviceLength, deviceSeek, deviceRead, deviceWrite, deviceTell};
+
+}  // namespace
+
+AudioFileWriter::AudioFileWriter(QString path, AudioFileFormat format)
+    : path(std::move(path)), format(format) {}
+
+AudioFileWriter::~AudioFileWriter() {
+    discard();
+}
+
+bool AudioFileWriter::open(int speechSampleRate) {
+    if (state != State::Unopened) return false;
+    state = State::Open;
+    file = std::make_unique<QSaveFile>(path);
+    // Unbuffered: libsndfile hands over blocks of its own, and each write's failure is then
+    // seen with the system's reason at once.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(file->errorString());
+
+    fileRate = format.fileSampleRate(speechSampleRate);
+    if (fileRate != speechSampleRate) {
+        converter = std::make_unique<SampleRateConverter>(speechSampleRate, fileRate);
+        if (!converter->error().isEmpty()) return fail(converter->error());
+    }
+    SF_INFO info{};
+    info.samplerate = fileRate;
+    info.channels = 1;
+    info.format = format.sndfileFormat();
+    sndfile = sf_open_virtual(&deviceIo, SFM_WRITE, &info, file.get());
+    if (!sndfile) return fail(sndfileReason());
+    return applySettings();
+}
+
+bool AudioFileWriter::applySettings() {
+    const AudioFileFormat::Encoding encoding = format.encoding();
+    if (encoding.bitrateMode) {
+        int mode = *encoding.bitrateMode;
+        // libsndfile answers this command with 0 either way: asking back tells.
+        sf_command(sndfile, SFC_SET_BITRATE_MODE, &mode, sizeof mode);
+        if (sf_command(sndfile, SFC_GET_BITRATE_MODE, nullptr, 0) != mode)
+            return fail(sndfileReason());
+    }
+    if (encoding.compressionLevel) {
+        double level = *encoding.compressionLevel;
+        if (sf_command(sndfile, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level) != SF_TRUE)
+            return fail(sndfileReason());
+    }
+    // A title helps players list the file; a format without tags simply has none.
+    const QByteArray title = QFileInfo(path).completeBaseName().toUtf8();
+    sf_set_string(sndfile, SF_STR_TITLE, title.constData());
+    return true;
+}
+
+bool AudioFileWriter::write(const int16_t* samples, size_t count) {
+    if (state != State::Open) return false;
+    if (converter) {
+        const std::span<const float> converted = converter->convert(samples, count);
+        if (!converter->error().isEmpty()) return fail(converter->error());
+        if (!writeConverted(converted.data(), converted.size())) return false;
+    } else if (sf_write_short(sndfile, samples, sf_count_t(count)) != sf_count_t(count)) {
+        return fail(sndfileReason());
+    }
+    written += count;
+    return true;
+}
+
+bool AudioFileWriter::writeConverted(const float* samples, size_t count) {
+    if (sf_write_float(sndfile, samples, sf_count_t(count)) != sf_count_t(count))
+        return fail(sndfileReason());
+    return true;
+}
+
+bool AudioFileWriter::finish() {
+    if (state != State::Open) return false;
+    if (converter) {
+        const std::span<const float> rest = converter->drain();
+        if (!converter->error().isEmpty()) return fail(converter->error());
+        if (!writeConverted(rest.data(), rest.size())) return false;
+    }
+    // Closing writes the encoder's last frames and the final header.
+    const int closed = sf_close(sndfile);
+    sndfile = nullptr;
+    if (closed != SF_ERR_NO_ERROR || file->error() != QFileDevice::NoError)
+        return fail(file->error() != QFileDevice::NoError
+                        ? file->errorString()
+                        : QString::fromUtf8(sf_error_number(closed)));
+    if (!file->commit()) return fail(file->errorString());
+    file.reset();
+    state = State::Finished;
+    return true;
+}
+
+void AudioFileWriter::cancel() {
+    discard();
+}
+
+bool AudioFileWriter::fail(const QString& reason) {
+    failure = tr("Cannot create file \"%1\". %2").arg(path, reason);
+    discard();
+    return false;
+}
+
+QString AudioFileWriter::sndfileReason() const {
+    if (file && file->error() != QFileDevice::NoError) return file->errorString();
+    return QString::fromUtf8(sf_strerror(sndfile));
+}
+
+void AudioFileWriter::discard() {
+    if (state == State::Finished || state == State::Discarded) return;
+    state = State::Discarded;
+    if (sndfile) {
+        // Only to free the encoder: what it writes now goes to the file being dropped.
+        sf_close(sndfile);
+        sndfile = nullptr;
+    }
+    if (file) {
+        // Without a commit the temporary file is removed and the target never touched.
+        file->cancelWriting();
+        file.reset();
+    }
+    converter.reset();
+}

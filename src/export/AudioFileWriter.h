@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "export/AudioFileFormat.h"
+
+class QSaveFile;
+class SampleRateConverter;
+struct sf_private_tag;
+
+/// Writes 16-bit mono speech into an audio file, atomically: libsndfile encodes into a
+/// temporary file beside the target (QSaveFile), which replaces the target only when finish()
+/// succeeds. Until then, and whatever fails, an older file of that name stays whole, and
+/// nothing of the new one is left behind. Samples stream through, so memory stays small
+/// whatever the length; Opus is first converted to its own rate (libsoxr).
+///
+/// Every failure ends the file: the call returns false and errorString() says
+/// "Cannot create file "<path>". <reason>" with the system's or libsndfile's reason. Not
+/// thread-safe: one thread uses a writer from opening to its end.
+class AudioFileWriter {
+    Q_DECLARE_TR_FUNCTIONS(AudioFileWriter)
+public:
+    AudioFileWriter(QString path, AudioFileFormat format);
+    /// Discards the file unless finish() succeeded.
+    ~AudioFileWriter();
+
+    /// Creates the temporary file for speech at speechSampleRate, with the format's encoder
+    /// settings and the file's base name as its title.
+    bool open(int speechSampleRate);
+    bool write(const int16_t* samples, size_t count);
+    /// Completes the file and puts it in place of any older one.
+    bool finish();
+    /// Drops what was written; any older file stays as it was.
+    void cancel();
+
+    QString errorString() const { return failure; }
+    /// Speech samples written so far (at the speech's rate).
+    uint64_t samplesWritten() const { return written; }
+    int fileSampleRate() const { return fileRate; }
+
+    AudioFileWriter(const AudioFileWriter&) = delete;
+    AudioFileWriter& operator=(const AudioFileWriter&) = delete;
+
+private:
+    enum class State {
+        Unopened,
+        Open,      // samples may be written; the file has its temporary name
+        Finished,  // final: the file is in place
+        Discarded  // final: cancelled or failed; nothing was left behind
+    };
+
+    bool applySettings();
+    bool writeConverted(const float* samples, size_t count);
+    /// Ends the file with the reason; returns false for the caller to pass on.
+    bool fail(const QString& reason);
+    /// Why the last libsndfile call failed: the file's own error first, else libsndfile's.
+    QString sndfileReason() const;
+    void discard();
+
+    const QString path;
+    const AudioFileFormat format;
+    State state = State::Unopened;
+    QString failure;
+    std::unique_ptr<QSaveFile> file;
+    sf_private_tag* sndfile = nullptr;
+    std::unique_ptr<SampleRateConverter> converter;
+    int fileRate = 0;
+    uint64_t written = 0;
+};

@@ -1,0 +1,396 @@
+// Saving speech as audio files: what each format holds when read back with libsndfile, against
+// the same speech recorded by a memory sink; cancelling, unwritable folders, a full disk and
+// texts with nothing to say.
+#include <sndfile.h>
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+
+#include "engine/MemoryAudioSink.h"
+#include "export/AudioFileFormat.h"
+#include "export/SpeechExport.h"
+#include "speech/SpeechInterfaces.h"
+#include "support/FileFaults.h"
+#include "support/TestSpeechRuntime.h"
+
+Q_DECLARE_METATYPE(SpeechExportState)
+Q_DECLARE_METATYPE(SpeechExportProgress)
+
+namespace {
+
+const QString sentence = QStringLiteral("The quick brown fox jumps over the lazy dog.");
+
+/// Paragraphs of about 120 characters: long enough to stop part of the way through.
+QString longText(int paragraphs = 40) {
+    QString text;
+    for (int i = 0; i < paragraphs; ++i)
+        text += QStringLiteral(
+                    "Paragraph %1 of a long text. It goes on for a while, so that there is time to "
+                    "stop it part of the way through.\n\n")
+                    .arg(i + 1);
+    return text;
+}
+
+struct Outcome {
+    SpeechExportState state = SpeechExportState::Starting;
+    QString message;
+    std::vector<SpeechExportProgress> progress;
+};
+
+/// Saves text as path and waits for the end.
+Outcome exportSpeech(SpeechExportRequest request) {
+    if (const auto format = AudioFileFormat::forFileName(request.path)) request.format = *format;
+    SpeechExport exporter(testSpeechRuntime().voiceMaker());
+    Outcome outcome;
+    QObject::connect(&exporter, &SpeechExport::progressed,
+                     [&](SpeechExportProgress p) { outcome.progress.push_back(p); });
+    QSignalSpy finished(&exporter, &SpeechExport::finished);
+    if (!exporter.start(request)) return outcome;
+    if (!finished.wait(60000)) return outcome;
+    outcome.state = finished.first().at(0).value<SpeechExportState>();
+    outcome.message = finished.first().at(1).toString();
+    return outcome;
+}
+
+SpeechExportRequest requestFor(const QString& path, const QString& text = sentence) {
+    SpeechExportRequest request;
+    request.path = path;
+    request.text = text;
+    return request;
+}
+
+/// A file as libsndfile reads it back.
+struct Decoded {
+    bool ok = false;
+    int format = 0;
+    int sampleRate = 0;
+    QString title;
+    std::vector<int16_t> samples;
+
+    double seconds() const { return sampleRate ? double(samples.size()) / sampleRate : 0; }
+};
+
+Decoded decode(const QString& path) {
+    Decoded decoded;
+    SF_INFO info{};
+    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (!file) return decoded;
+    decoded.ok = true;
+    decoded.format = info.format;
+    decoded.sampleRate = info.samplerate;
+    if (const char* title = sf_get_string(file, SF_STR_TITLE))
+        decoded.title = QString::fromUtf8(title);
+    decoded.samples.resize(size_t(info.frames * info.channels));
+    decoded.samples.resize(
+        size_t(sf_read_short(file, decoded.samples.data(), sf_count_t(decoded.samples.size()))));
+    sf_close(file);
+    return decoded;
+}
+
+/// What a memory sink records for the same text and settings: the speech the file must hold.
+std::vector<int16_t> spokenIntoMemory(const QString& text, int32_t rate = 0, int32_t volume = 100) {
+    auto sink = std::make_shared<MemoryAudioSink>();
+    auto voice = queryInterface<ISpeechVoice>(testSpeechRuntime().createVoice(sink));
+    voice->set_Rate(rate);
+    voice->set_Volume(volume);
+    voice->Speak(text, SVSFDefault, nullptr);
+    return sink->samples();
+}
+
+double rms(const std::vector<int16_t>& samples) {
+    double sum = 0;
+    for (int16_t s : samples) sum += double(s) * s;
+    return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
+}
+
+/// Why got is not the expected speech, or nothing. espeak-ng puts a little random noise into
+/// some sounds, so the same text never gives quite the same samples twice: the length may
+/// differ by 2 %, the level by 5 %.
+QString speechDifference(const std::vector<int16_t>& got, const std::vector<int16_t>& expected) {
+    const double length = double(got.size()) / double(expected.size());
+    const double level = rms(got) / rms(expected);
+    if (std::abs(length - 1) <= 0.02 && std::abs(level - 1) <= 0.05) return {};
+    return QStringLiteral("%1 samples at level %2, where %3 at level %4 were expected")
+        .arg(got.size())
+        .arg(rms(got))
+        .arg(expected.size())
+        .arg(rms(expected));
+}
+
+}  // namespace
+
+class TestSpeechExport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        testSpeechRuntime().warmUpEngine();
+        QVERIFY(folder.isValid());
+    }
+
+    void namesAndFilters_data() {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<int>("format");  // -1: none
+        QTest::newRow("wav") << "talk.wav" << int(AudioFileFormat::Wav);
+        QTest::newRow("capitals") << "/home/a/TALK.FLAC" << int(AudioFileFormat::Flac);
+        QTest::newRow("ogg") << "talk.ogg" << int(AudioFileFormat::OggVorbis);
+        QTest::newRow("oga") << "talk.oga" << int(AudioFileFormat::OggVorbis);
+        QTest::newRow("opus") << "talk.opus" << int(AudioFileFormat::Opus);
+        QTest::newRow("dots in the name") << "my.talk.v2.mp3" << int(AudioFileFormat::Mp3);
+        QTest::newRow("other extension") << "talk.wav.txt" << -1;
+        QTest::newRow("no extension") << "talk" << -1;
+        QTest::newRow("folder with a dot") << "/tmp/a.wav/talk" << -1;
+    }
+
+    void namesAndFilters() {
+        QFETCH(QString, fileName);
+        QFETCH(int, format);
+        const std::optional<AudioFileFormat> found = AudioFileFormat::forFileName(fileName);
+        QCOMPARE(found ? int(found->type()) : -1, format);
+        if (!found) return;
+        // The dialog's choice leads back to the same format, and offers the extension.
+        QVERIFY(AudioFileFormat::filterNames().contains(found->filterName()));
+        QCOMPARE(AudioFileFormat::forFilterName(found->filterName()), found);
+        QVERIFY(found->filterName().contains(QStringLiteral("*.") +
+                                             QFileInfo(fileName).suffix().toLower()));
+    }
+
+    void eachFormat_data() {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<int>("sndfileFormat");
+        QTest::addColumn<int>("sampleRate");
+        QTest::newRow("WAV") << "wav" << (SF_FORMAT_WAV | SF_FORMAT_PCM_16) << 22050;
+        QTest::newRow("FLAC") << "flac" << (SF_FORMAT_FLAC | SF_FORMAT_PCM_16) << 22050;
+        QTest::newRow("Ogg Vorbis") << "ogg" << (SF_FORMAT_OGG | SF_FORMAT_VORBIS) << 22050;
+        QTest::newRow("Opus") << "opus" << (SF_FORMAT_OGG | SF_FORMAT_OPUS) << 48000;
+        QTest::newRow("MP3") << "mp3" << (SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III) << 22050;
+    }
+
+    // Each format holds the sentence as the voice speaks it: the same length as the memory
+    // sink's recording, at the format's rate, with its title, and half the level at half the
+    // volume.
+    void eachFormat() {
+        QFETCH(QString, suffix);
+        QFETCH(int, sndfileFormat);
+        QFETCH(int, sampleRate);
+        const QString folderPath = folder.filePath(QStringLiteral("formats-") + suffix);
+        QVERIFY(QDir().mkpath(folderPath));
+        const QString loud = folderPath + QStringLiteral("/Fox sentence.") + suffix;
+        const QString quiet = folderPath + QStringLiteral("/quiet.") + suffix;
+
+        const Outcome saved = exportSpeech(requestFor(loud));
+        QCOMPARE(saved.state, SpeechExportState::Saved);
+        QVERIFY(saved.message.isEmpty());
+        SpeechExportRequest half = requestFor(quiet);
+        half.volume = 50;
+        QCOMPARE(exportSpeech(half).state, SpeechExportState::Saved);
+        QCOMPARE(FileFaults::entries(folderPath),
+                 QStringList({loud.section('/', -1), quiet.section('/', -1)}));
+
+        const Decoded file = decode(loud);
+        QVERIFY(file.ok);
+        QCOMPARE(file.format, sndfileFormat);
+        QCOMPARE(file.sampleRate, sampleRate);
+        QCOMPARE(file.title, QStringLiteral("Fox sentence"));
+        const std::vector<int16_t> spoken = spokenIntoMemory(sentence);
+        const double spokenSeconds = double(spoken.size()) / 22050;
+        QVERIFY2(std::abs(file.seconds() - spokenSeconds) <= 0.02 * spokenSeconds,
+                 qPrintable(QStringLiteral("%1 s in the file, %2 s spoken")
+                                .arg(file.seconds())
+                                .arg(spokenSeconds)));
+
+        const double ratio = rms(decode(quiet).samples) / rms(file.samples);
+        QVERIFY2(std::abs(ratio - 0.5) < 0.03, qPrintable(QString::number(ratio)));
+
+        // Progress ends with the whole text and the file's length.
+        QVERIFY(!saved.progress.empty());
+        QCOMPARE(saved.progress.back().textDone, 1.0);
+        QVERIFY(std::abs(saved.progress.back().secondsWritten - file.seconds()) < 0.01);
+    }
+
+    // Rate 10 is three times as fast as rate 0: a third of the length.
+    void rate() {
+        SpeechExportRequest normal = requestFor(folder.filePath(QStringLiteral("rate0.wav")));
+        SpeechExportRequest fast = requestFor(folder.filePath(QStringLiteral("rate10.wav")));
+        fast.rate = 10;
+        QCOMPARE(exportSpeech(normal).state, SpeechExportState::Saved);
+        QCOMPARE(exportSpeech(fast).state, SpeechExportState::Saved);
+        const double ratio = decode(fast.path).seconds() / decode(normal.path).seconds();
+        QVERIFY2(ratio > 0.3 && ratio < 0.37, qPrintable(QString::number(ratio)));
+    }
+
+    // Progress follows the words into the file: it never goes back, and ends with all of it.
+    void progress() {
+        const QString text = longText().left(1500);
+        const Outcome saved =
+            exportSpeech(requestFor(folder.filePath(QStringLiteral("progress.mp3")), text));
+        QCOMPARE(saved.state, SpeechExportState::Saved);
+        QVERIFY(saved.progress.size() >= 2);
+        for (size_t i = 1; i < saved.progress.size(); ++i) {
+            QVERIFY(saved.progress[i].textDone >= saved.progress[i - 1].textDone);
+            QVERIFY(saved.progress[i].secondsWritten >= saved.progress[i - 1].secondsWritten);
+        }
+        QCOMPARE(saved.progress.back().textDone, 1.0);
+        QVERIFY(std::abs(saved.progress.back().secondsWritten -
+                         decode(folder.filePath(QStringLiteral("progress.mp3"))).seconds()) < 0.01);
+    }
+
+    void cancel_data() {
+        QTest::addColumn<bool>("whileWriting");
+        QTest::newRow("at once") << false;
+        QTest::newRow("while writing") << true;
+    }
+
+    // A cancelled export leaves nothing behind, and an older file of that name whole.
+    void cancel() {
+        QFETCH(bool, whileWriting);
+        const QString folderPath = folder.filePath(QStringLiteral("cancel-%1").arg(whileWriting));
+        QVERIFY(QDir().mkpath(folderPath));
+        const QString path = folderPath + QStringLiteral("/speech.ogg");
+        const QByteArray old("an older file");
+        QVERIFY(FileFaults::writeBytes(path, old));
+
+        SpeechExport exporter(testSpeechRuntime().voiceMaker());
+        QSignalSpy finished(&exporter, &SpeechExport::finished);
+        QSignalSpy progressed(&exporter, &SpeechExport::progressed);
+        SpeechExportRequest request = requestFor(path, longText(400));
+        request.format = AudioFileFormat::OggVorbis;
+        QVERIFY(exporter.start(request));
+        QVERIFY(!exporter.start(request));  // one at a time
+        if (whileWriting) {
+            QVERIFY(progressed.wait(10000));
+            QCOMPARE(exporter.state(), SpeechExportState::Writing);
+        }
+        exporter.cancel();
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.first().at(0).value<SpeechExportState>(), SpeechExportState::Cancelled);
+        QVERIFY(!exporter.isRunning());
+        QCOMPARE(FileFaults::contents(path), old);
+        QCOMPARE(FileFaults::entries(folderPath), QStringList{QStringLiteral("speech.ogg")});
+    }
+
+    // Destroying a running export cancels it: nothing is left, and no signal comes after.
+    void destroyWhileWriting() {
+        const QString folderPath = folder.filePath(QStringLiteral("destroyed"));
+        QVERIFY(QDir().mkpath(folderPath));
+        {
+            SpeechExport exporter(testSpeechRuntime().voiceMaker());
+            QSignalSpy progressed(&exporter, &SpeechExport::progressed);
+            QVERIFY(
+                exporter.start(requestFor(folderPath + QStringLiteral("/a.wav"), longText(400))));
+            QVERIFY(progressed.wait(10000));
+        }
+        QVERIFY(FileFaults::entries(folderPath).isEmpty());
+    }
+
+    void cannotCreate_data() {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("unwritable folder") << "immutable";
+        QTest::newRow("missing folder") << "missing";
+        QTest::newRow("a folder's name") << "folder";
+    }
+
+    // A file that cannot be made fails with its path and the system's reason; the folder is
+    // left as it was.
+    void cannotCreate() {
+        QFETCH(QString, where);
+        const QString folderPath = folder.filePath(QStringLiteral("cannot-") + where);
+        QVERIFY(QDir().mkpath(folderPath));
+        QString path = folderPath + QStringLiteral("/speech.flac");
+        std::unique_ptr<FileFaults::Immutable> immutable;
+        if (where == QLatin1String("immutable")) {
+            immutable = std::make_unique<FileFaults::Immutable>(folderPath);
+            if (!immutable->ok()) QSKIP("chattr +i is not available here");
+        } else if (where == QLatin1String("missing")) {
+            path = folderPath + QStringLiteral("/no such folder/speech.flac");
+        } else {
+            QVERIFY(QDir().mkpath(path));
+        }
+        const QStringList before = FileFaults::entries(folderPath);
+
+        const Outcome outcome = exportSpeech(requestFor(path));
+        QCOMPARE(outcome.state, SpeechExportState::Failed);
+        const QString start = QStringLiteral("Cannot create file \"%1\". ").arg(path);
+        QVERIFY2(outcome.message.startsWith(start) && outcome.message.size() > start.size() + 3,
+                 qPrintable(outcome.message));
+        QCOMPARE(FileFaults::entries(folderPath), before);
+    }
+
+    // A disk that fills up while the speech is written: the system's reason, the older file
+    // whole, no temporary file left.
+    void fullDisk() {
+        const QString mountPoint = folder.filePath(QStringLiteral("small-disk"));
+        FileFaults::SmallDisk disk(mountPoint, QStringLiteral("256k"));
+        if (!disk.ok()) QSKIP("Cannot mount a small tmpfs here (it needs root)");
+        const QString path = mountPoint + QStringLiteral("/speech.wav");
+        const QByteArray old(100 * 1024, 'x');
+        QVERIFY(FileFaults::writeBytes(path, old));
+
+        const Outcome outcome = exportSpeech(requestFor(path, longText()));
+        QCOMPARE(outcome.state, SpeechExportState::Failed);
+        QCOMPARE(
+            outcome.message,
+            QStringLiteral("Cannot create file \"%1\". %2").arg(path, qt_error_string(ENOSPC)));
+        QCOMPARE(FileFaults::contents(path), old);
+        QCOMPARE(FileFaults::entries(mountPoint), QStringList{QStringLiteral("speech.wav")});
+    }
+
+    void nothingToSay_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blank") << QStringLiteral(" \r\n\t ");
+    }
+
+    // Nothing to say writes nothing, and an older file stays as it was.
+    void nothingToSay() {
+        QFETCH(QString, text);
+        const QString path = folder.filePath(QStringLiteral("nothing.mp3"));
+        QVERIFY(FileFaults::writeBytes(path, "older"));
+        const Outcome outcome = exportSpeech(requestFor(path, text));
+        QCOMPARE(outcome.state, SpeechExportState::NothingToSay);
+        QVERIFY(outcome.message.isEmpty());
+        QCOMPARE(FileFaults::contents(path), QByteArray("older"));
+    }
+
+    // The voice's own failure is the export's, with its reason; no file is made.
+    void voiceFails() {
+        const QString path = folder.filePath(QStringLiteral("no-voice.wav"));
+        SpeechExportRequest request = requestFor(path);
+        request.voiceId = QStringLiteral("xx/no-such-voice");
+        request.voiceDescription = QStringLiteral("Nobody");
+        const Outcome outcome = exportSpeech(request);
+        QCOMPARE(outcome.state, SpeechExportState::Failed);
+        QVERIFY2(outcome.message.contains(QStringLiteral("\"Nobody\"")),
+                 qPrintable(outcome.message));
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    // An export and a voice speaking at the same time each get all of their own speech.
+    void alongsideSpeech() {
+        const QString other = QStringLiteral("Meanwhile another voice says something else.");
+        const std::vector<int16_t> expectedOther = spokenIntoMemory(other);
+        const QString text = longText().left(1200);
+        const std::vector<int16_t> expectedFile = spokenIntoMemory(text);
+
+        auto sink = std::make_shared<MemoryAudioSink>(MemoryAudioSink::Pacing::RealTime);
+        auto voice = queryInterface<ISpeechVoice>(testSpeechRuntime().createVoice(sink));
+        QVERIFY(voice->Speak(other, SVSFlagsAsync, nullptr).ok);
+        const QString path = folder.filePath(QStringLiteral("alongside.wav"));
+        QCOMPARE(exportSpeech(requestFor(path, text)).state, SpeechExportState::Saved);
+        bool done = false;
+        voice->WaitUntilDone(20000, &done);
+        QVERIFY(done);
+        QString difference = speechDifference(sink->samples(), expectedOther);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        difference = speechDifference(decode(path).samples, expectedFile);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+private:
+    QTemporaryDir folder;
+};
+
+QTEST_GUILESS_MAIN(TestSpeechExport)
+#include "tst_speech_export.moc"
