@@ -2,6 +2,36 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>AudioFileFormat</name>
+    <message>
+        <source>WAV audio (*.wav)</source>
+        <translation>WAV-Audio (*.wav)</translation>
+    </message>
+    <message>
+        <source>FLAC audio (*.flac)</source>
+        <translation>FLAC-Audio (*.flac)</translation>
+    </message>
+    <message>
+        <source>Ogg Vorbis audio (*.ogg *.oga)</source>
+        <translation>Ogg-Vorbis-Audio (*.ogg *.oga)</translation>
+    </message>
+    <message>
+        <source>Opus audio (*.opus)</source>
+        <translation>Opus-Audio (*.opus)</translation>
+    </message>
+    <message>
+        <source>MP3 audio (*.mp3)</source>
+        <translation>MP3-Audio (*.mp3)</translation>
+    </message>
+</context>
+<context>
+    <name>AudioFileWriter</name>
+    <message>
+        <source>Cannot create file &quot;%1&quot;. %2</source>
+        <translation>Die Datei „%1“ kann nicht erstellt werden. %2</translation>
+    </message>
+</context>
+<context>
     <name>Components</name>
     <message>
         <source>Class not registered: %1</source>
@@ -96,6 +126,28 @@
     <message>
         <source>An unexpected error occurred</source>
         <translation>Ein unerwarteter Fehler ist aufgetreten</translation>
+    </message>
+</context>
+<context>
+    <name>Event</name>
+    <message>
+        <source>There is not enough memory to make its speech.</source>
+        <translation>Es ist nicht genug Speicher frei, um den Text zu sprechen.</translation>
+    </message>
+    <message>
+        <source>An unexpected error occurred.</source>
+        <translation>Ein unerwarteter Fehler ist aufgetreten.</translation>
+    </message>
+    <message>
+        <source>Cannot create file &quot;%1&quot;. %2</source>
+        <translation>Die Datei „%1“ kann nicht erstellt werden. %2</translation>
+    </message>
+</context>
+<context>
+    <name>ExportJob</name>
+    <message>
+        <source>The speech engine cannot save speech.</source>
+        <translation>Die Sprachausgabe kann keine Sprache speichern.</translation>
     </message>
 </context>
 <context>
@@ -617,6 +669,34 @@
     <message>
         <source>Next Sentence</source>
         <translation>Nächster Satz</translation>
+    </message>
+    <message>
+        <source>Save Speech As…</source>
+        <translation>Sprache speichern unter …</translation>
+    </message>
+    <message>
+        <source>Save Speech As</source>
+        <translation>Sprache speichern unter</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Cancel saving speech</source>
+        <translation>Speichern der Sprache abbrechen</translation>
+    </message>
+    <message>
+        <source>Text saved as speech</source>
+        <translation>Als Sprache gespeicherter Text</translation>
+    </message>
+    <message>
+        <source>Length of speech saved</source>
+        <translation>Länge der gespeicherten Sprache</translation>
+    </message>
+    <message>
+        <source>There is no text to save as speech.</source>
+        <translation>Es gibt keinen Text, der als Sprache gespeichert werden kann.</translation>
     </message>
 </context>
 <context>

@@ -8,6 +8,7 @@
 #include "app/ParlevoApplication.h"
 #include "app/Translations.h"
 #include "engine/SpeechRuntime.h"
+#include "export/SpeechExport.h"
 #include "language/DesktopLanguage.h"
 #include "platform/ErrorBoundary.h"
 #include "speech/ClassRegistry.h"
@@ -65,6 +66,8 @@ int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&
     TForm1 Form1(nullptr, RememberedSettings::standardFilePath());
     // Hidden until "About"; owned by the main window and never destroyed before it.
     Form1.AboutWindow = new TForm2(&Form1);
+    // Speech saved as audio files comes from the same runtime, on threads of its own.
+    Form1.setSpeechExport(new SpeechExport(speech.voiceMaker(), &Form1));
 
     Form1.show();
     QTimer::singleShot(0, &Form1, guarded([&Form1, &afterShow, &speech, &file] {

@@ -76,6 +76,7 @@ TForm1::TForm1(QWidget* parent, const QString& settingsFile)
     PageControl2->setCurrentIndex(0);
     buildAttributePanel();
     buildFollowAlongCommands();
+    buildRecordingCommands();
     Panel1->setParent(client);
     row->addWidget(PageControl1, 1);
     row->addWidget(Panel1);

@@ -27,13 +27,17 @@ class QListWidget;
 class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QSlider;
 class QTabWidget;
 class QTimer;
 class QWidget;
+class AudioFileFormat;
+class SpeechExport;
 class SpeechHighlighter;
+enum class SpeechExportState;
 class StringGrid;
 class TForm2;
 class TSpVoice;
@@ -71,6 +75,7 @@ public:
     QMenu *File1, *View1, *Tools1, *Help1, *Exit1;
     QAction *SaveText1, *LoadText1, *MinimizeApplication1, *NormalApplication1,
         *MaximizeApplication1, *OpenFileLocation1, *About1, *ExitApplication1;
+    QAction* SaveSpeechAs1;
     // Following the speech (Tools).
     QAction *SpeakFromCursor1, *SpeakSelection1, *PreviousSentence1, *NextSentence1;
 
@@ -97,6 +102,10 @@ public:
     // Attribute panel.
     QFrame *Panel1, *Panel5, *Panel4, *Panel6, *Panel11;
     IconGroupBox *GroupBox1, *GroupBox4, *GroupBox5;
+    // In "Recording:": Save Speech As, and while it runs its Cancel, progress and length.
+    QPushButton *BitBtn12, *BitBtn13;
+    QProgressBar* ProgressBar1;
+    QLabel* Label9;
     QLabel *Image1, *Image2, *Image3;
     QGroupBox *GroupBox3, *GroupBox2;
     QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6;
@@ -131,6 +140,13 @@ public:
     /// Opens a text file into Memo1 as Open Text does once a file is chosen.
     void OpenTextFile(const QString& path);
 
+    /// Gives the window what saves speech as audio files (the main block makes it, with the
+    /// speech runtime); until then Save Speech As is disabled.
+    void setSpeechExport(SpeechExport* exporter);
+    /// Saves Memo1's text, or its selection, as speech in an audio file, as Save Speech As does
+    /// once a file is chosen.
+    void SaveSpeechTo(const QString& path, AudioFileFormat format);
+
 public slots:
     // Speaking commands.
     void BitBtn1Click();
@@ -145,6 +161,8 @@ public slots:
     void BitBtn7Click();
     void BitBtn11Click();
     void StringGrid1SelectCell(int ACol, int ARow);
+
+    void SaveSpeechAs1Click();
 
     // Following the speech.
     void SpeakFromCursor1Click();
@@ -175,6 +193,8 @@ signals:
     void phrasesRefreshed();
     /// A Save has written its file (or failed); for tests and benchmarks.
     void textFileSaved();
+    /// A Save Speech As has ended, whatever its outcome; for tests and benchmarks.
+    void speechSaved();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -192,6 +212,8 @@ private:
     void buildAttributePanel();
     void buildVoiceGroup();
     void buildFollowAlongCommands();
+    void buildRecordingCommands();
+    void speechExportFinished(SpeechExportState outcome, const QString& message);
     void connectFollowAlong();
     /// Speaks Memo1's text from a document position to another (-1: its end), as Speak does.
     void speakMemoFrom(int documentStart, int documentEnd);
@@ -211,6 +233,7 @@ private:
     void textSaveFinished(const std::exception_ptr& error);
 
     std::unique_ptr<RememberedSettings> settings;
+    SpeechExport* speechExport = nullptr;
     QTimer* geometrySave = nullptr;  // the window's place is saved once it stops moving
     bool formShown = false;
     PhraseFileQueue* phraseFile = nullptr;

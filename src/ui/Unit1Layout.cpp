@@ -343,7 +343,7 @@ void TForm1::buildAttributePanel() {
     buildVoiceGroup();
     column->addWidget(GroupBox6);
 
-    // Room for a recorder that is not offered; it stays hidden.
+    // The recorder: Save Speech As and its progress (Unit1Recording.cpp fills and shows it).
     //: A group title: the leading spaces leave room for its icon; keep them.
     GroupBox5 = named(new IconGroupBox(tr("    Recording:"), Panel1), "GroupBox5");
     GroupBox5->setFont(tahoma(19, true));

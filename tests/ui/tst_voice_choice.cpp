@@ -102,7 +102,6 @@ private slots:
         QCOMPARE(form.ComboBox1->accessibleName(), QString("Language"));
         QCOMPARE(form.ComboBox2->accessibleName(), QString("Variant"));
         QVERIFY(messages.isEmpty());
-        if (qEnvironmentVariableIsSet("SHOT")) form.grab().save(qEnvironmentVariable("SHOT"));
     }
 
     void theVoiceIsHandedOverWithEverySpeak() {
