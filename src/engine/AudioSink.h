@@ -50,4 +50,8 @@ public:
     /// stops answering, is reported later through source.outputFailed(). source must outlive
     /// the output.
     virtual std::unique_ptr<AudioOutput> open(int sampleRate, AudioSource& source) = 0;
+    /// False for a sink that takes audio as fast as it comes, with nobody listening as it plays
+    /// (a file being written): the engine then makes its audio only while no utterance that is
+    /// heard as it plays wants any, and lets it run further ahead.
+    virtual bool playsInRealTime() const { return true; }
 };

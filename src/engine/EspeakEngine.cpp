@@ -4,6 +4,7 @@
 #include <espeak-ng/speak_lib.h>
 
 #include <QCoreApplication>  // translate() is thread-safe, so engine threads may call it
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -28,8 +29,28 @@ struct ChunkContext {
     QStringView text;
     qsizetype end;
     const ChunkPositions* positions;
-    bool failed = false;  // the callback could not keep what espeak-ng gave it
+    /// For a chunk of an utterance nobody hears as it plays: true when one that is heard waits
+    /// for the engine, so the chunk stops at its next sentence.
+    std::function<bool()> othersWait = {};
+    bool failed = false;      // the callback could not keep what espeak-ng gave it
+    qsizetype resumeAt = -1;  // where the text goes on when the chunk stopped for others
 };
+
+/// At a sentence of a chunk that others wait for: keeps the audio before the sentence, notes
+/// where to go on from, and says to stop. espeak-ng starts the sentence afresh when its turn
+/// comes again, so the audio is as if it had gone on.
+bool stopBeforeSentence(ChunkContext& chunk, const espeak_EVENT& sentence, qsizetype offset,
+                        short* samples, int count) {
+    const qsizetype start = chunk.positions->offsetOf(1);
+    if (!chunk.othersWait || offset <= start || !chunk.othersWait()) return false;
+    Utterance& utterance = *chunk.utterance;
+    const int64_t position =
+        chunk.base + int64_t(sentence.audio_position) * chunk.sampleRate / 1000;
+    const int64_t keep = std::clamp<int64_t>(position - utterance.synthesisedSamples(), 0, count);
+    if (samples && keep > 0) utterance.append(samples, size_t(keep));
+    chunk.resumeAt = offset;
+    return true;
+}
 
 int collectSynthesis(ChunkContext& chunk, short* samples, int count, espeak_EVENT* events) {
     Utterance& utterance = *chunk.utterance;
@@ -41,6 +62,9 @@ int collectSynthesis(ChunkContext& chunk, short* samples, int count, espeak_EVEN
         const int64_t position =
             chunk.base + int64_t(event->audio_position) * chunk.sampleRate / 1000;
         const qsizetype offset = chunk.positions->offsetOf(event->text_position);
+        if (event->type == espeakEVENT_SENTENCE &&
+            stopBeforeSentence(chunk, *event, offset, samples, count))
+            return 1;
         if (event->type == espeakEVENT_WORD) {
             const qsizetype end = chunk.positions->offsetOf(event->text_position + event->length);
             utterance.addEvent(position, DISPID_SVEWord, int32_t(offset), int32_t(end - offset));
@@ -281,17 +305,29 @@ std::shared_ptr<EspeakEngine::Job> EspeakEngine::nextJob() {
         std::erase_if(jobs, [](const auto& job) { return job->utterance->synthesisStopped(); });
         candidates = jobs;
     }
+    // Someone waits to hear an utterance played in real time: those come first, the one with
+    // the least audio buffered first among them; a file being written takes what is left.
     std::shared_ptr<Job> best;
+    bool bestRealTime = false;
     double bestBuffered = std::numeric_limits<double>::max();
     for (const auto& job : candidates) {
         if (!job->utterance->wantsSynthesis()) continue;
+        const bool realTime = job->utterance->playsInRealTime();
         const double buffered = job->utterance->bufferedSeconds();
-        if (buffered < bestBuffered) {
+        if ((realTime && !bestRealTime) || (realTime == bestRealTime && buffered < bestBuffered)) {
             best = job;
+            bestRealTime = realTime;
             bestBuffered = buffered;
         }
     }
     return best;
+}
+
+bool EspeakEngine::othersWait() {
+    std::lock_guard lock(mutex);
+    return !tasks.empty() || std::any_of(jobs.begin(), jobs.end(), [](const auto& job) {
+        return job->utterance->playsInRealTime() && job->utterance->wantsSynthesis();
+    });
 }
 
 void EspeakEngine::failAll(const QString& reason) {
@@ -423,6 +459,7 @@ bool EspeakEngine::synthesiseChunk(Job& job) {
     const ChunkPositions positions(chunkText, job.from);
     ChunkContext chunk{&utterance, utterance.synthesisedSamples(), sampleRate, text, end,
                        &positions};
+    if (!utterance.playsInRealTime()) chunk.othersWait = [this] { return othersWait(); };
     // Plain text only: no markup, no phoneme input. Chunks but the last end with the pause
     // that a sentence end gets.
     const unsigned flags = espeakCHARS_UTF8 | (end < text.size() ? espeakENDPAUSE : 0);
@@ -438,6 +475,11 @@ bool EspeakEngine::synthesiseChunk(Job& job) {
             QCoreApplication::translate("Engine", "The speech engine failed: %1")
                 .arg(statusText(status)));
         return false;
+    }
+    if (chunk.resumeAt >= 0) {
+        // Stopped at a sentence for an utterance that is heard: the rest comes later.
+        job.from = chunk.resumeAt;
+        return !utterance.synthesisStopped();
     }
     job.from = end;
     if (end < text.size()) return !utterance.synthesisStopped();

@@ -34,7 +34,9 @@ private:
 /// It initialises the engine on request and synthesises the utterances given to it chunk by
 /// chunk (whole paragraphs or sentences), in espeak-ng's synchronous mode. It never waits
 /// inside espeak-ng: between chunks it picks the utterance with the least audio buffered among
-/// those that want more, so a paused or slow voice never holds up another.
+/// those that want more, so a paused or slow voice never holds up another. Utterances heard as
+/// they play come before those written to a file (see AudioSink::playsInRealTime), and a chunk
+/// of the latter stops at its next sentence when one of the former wants audio.
 class EspeakEngine {
 public:
     EspeakEngine();
@@ -92,6 +94,8 @@ private:
     void initialise();
     /// The job to synthesise next, or null when nobody wants more; drops ended ones.
     std::shared_ptr<Job> nextJob();
+    /// True when a task or an utterance that is heard as it plays waits for the engine.
+    bool othersWait();
     void failAll(const QString& reason);
     /// Synthesises one chunk; false once the job is finished (or failed).
     bool synthesiseChunk(Job& job);

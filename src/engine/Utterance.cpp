@@ -19,6 +19,9 @@ constexpr int kSilenceLevel = 64;
 constexpr size_t kSonicSlice = 256;
 // Synthesis may run this far ahead of playback (seconds of audio).
 constexpr double kMaxAheadSeconds = 0.5;
+// ... or of a sink that takes audio as fast as it comes: it takes it in bursts, and the engine
+// should not stop between chunks while it gathers the next one.
+constexpr double kMaxAheadSecondsNotRealTime = 10;
 
 float speedForRate(int32_t rate) {
     return std::pow(3.0f, float(rate) / 10.0f);
@@ -204,7 +207,7 @@ void Utterance::beginSynthesis(int rate) {
     std::lock_guard lock(mutex);
     if (sonic) return;
     sampleRate = rate;
-    maxAhead = size_t(rate * kMaxAheadSeconds);
+    maxAhead = size_t(rate * (playsInRealTime() ? kMaxAheadSeconds : kMaxAheadSecondsNotRealTime));
     sonic = sonicCreateStream(rate, 1);
 }
 

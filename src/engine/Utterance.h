@@ -115,6 +115,8 @@ public:
     bool synthesisStopped() const { return stopSynthesis.load(); }
     /// Seconds of synthesised audio not yet played; picks who is synthesised next.
     double bufferedSeconds() const;
+    /// True when its sink is heard as it plays; such utterances are synthesised first.
+    bool playsInRealTime() const { return context.sink->playsInRealTime(); }
     /// Samples synthesised so far, silence included: the base of the next chunk's positions.
     int64_t synthesisedSamples() const;
     /// Queues an event at a synthesis position (in samples, see synthesisedSamples()).

@@ -19,9 +19,12 @@ constexpr double kMp3Level = (160.0 - 64.0) / (160.0 - 8.0);
 // for mono speech at 22050 Hz, comparable to the MP3 above in a smaller file.
 constexpr double kVorbisLevel = 0.7;
 
-// Opus: about 32 kbit/s (variable), where Opus is already very good for fullband speech.
-// libsndfile spreads the level linearly over 256 (level 0) down to 6 kbit/s (level 1).
-constexpr double kOpusLevel = (256.0 - 32.0) / (256.0 - 6.0);
+// Opus: 64 kbit/s, near transparent for a voice. Below about 50 kbit/s libopus codes speech
+// with its SILK coder, which at the complexity libsndfile gives it runs at some 80 times real
+// time on our machines, slower than the engine speaks; from there up it uses CELT, over three
+// times as fast. 64 keeps a margin above that switch, at the size of the MP3 below. libsndfile
+// spreads the level linearly over 256 (level 0) down to 6 kbit/s (level 1).
+constexpr double kOpusLevel = (256.0 - 64.0) / (256.0 - 6.0);
 
 struct FormatInfo {
     AudioFileFormat::Type type;

@@ -1,5 +1,6 @@
 #include "export/AudioFileWriter.h"
 
+#include <fcntl.h>
 #include <sndfile.h>
 
 #include <QFileInfo>
@@ -9,6 +10,9 @@
 #include "export/SampleRateConverter.h"
 
 namespace {
+
+// The written part of the file is sent on to the disk every so many bytes (see write()).
+constexpr qint64 kWriteBackBytes = 8 * 1024 * 1024;
 
 // libsndfile writes through these into the QSaveFile, so the encoded file goes to its
 // temporary name and is renamed only on commit. They are called from libsndfile's C code:
@@ -135,7 +139,18 @@ bool AudioFileWriter::write(const int16_t* samples, size_t count) {
         return fail(sndfileReason());
     }
     written += count;
+    startWriteBack();
     return true;
+}
+
+void AudioFileWriter::startWriteBack() {
+    // commit() waits until the whole file is on the disk, as it must before the rename. A long
+    // speech makes hundreds of megabytes: left to the end, that wait takes a noticeable time,
+    // so what is written is handed to the disk as it goes, without waiting for it.
+    const qint64 end = file->pos();
+    if (end - writtenBack < kWriteBackBytes) return;
+    sync_file_range(file->handle(), writtenBack, end - writtenBack, SYNC_FILE_RANGE_WRITE);
+    writtenBack = end;
 }
 
 bool AudioFileWriter::writeConverted(const float* samples, size_t count) {

@@ -54,6 +54,7 @@ private:
 
     bool applySettings();
     bool writeConverted(const float* samples, size_t count);
+    void startWriteBack();
     /// Ends the file with the reason; returns false for the caller to pass on.
     bool fail(const QString& reason);
     /// Why the last libsndfile call failed: the file's own error first, else libsndfile's.
@@ -69,4 +70,5 @@ private:
     std::unique_ptr<SampleRateConverter> converter;
     int fileRate = 0;
     uint64_t written = 0;
+    qint64 writtenBack = 0;  // bytes of the file already handed to the disk
 };

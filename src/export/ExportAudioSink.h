@@ -49,6 +49,8 @@ public:
     explicit ExportAudioSink(std::shared_ptr<Listener> listener);
 
     std::unique_ptr<AudioOutput> open(int sampleRate, AudioSource& source) override;
+    /// Nobody hears a file as it is written: the voices that are heard come first.
+    bool playsInRealTime() const override { return false; }
 
 private:
     const std::shared_ptr<Listener> listener;

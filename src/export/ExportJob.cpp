@@ -20,6 +20,8 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kBlockSamples = 8192;
 // Progress goes to the window at most this often.
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
+// How long audio is gathered after the engine says there is some.
+constexpr auto kGatherTime = std::chrono::milliseconds(1);
 // How long each look for the end of the speech waits before seeing whether to cancel.
 constexpr int32_t kEndWaitMs = 50;
 
@@ -74,7 +76,13 @@ public:
 
     Mail wait() {
         std::unique_lock lock(mutex);
-        told.wait(lock, [&] { return cancelling || opened || audio || ended; });
+        const auto anythingButAudio = [&] { return cancelling || opened || ended; };
+        told.wait(lock, [&] { return audio || anythingButAudio(); });
+        // The engine wakes the output for every 20 ms of audio it makes, some thousand times
+        // a second of ours: audio is gathered for a moment and taken in one go instead, which
+        // spares the engine's thread most of the wake-ups and of the contention for its lock.
+        // Its look-ahead for a sink like ours is large enough that it never stops meanwhile.
+        if (!anythingButAudio()) told.wait_for(lock, kGatherTime, anythingButAudio);
         Mail mail;
         mail.cancel = cancelling;
         mail.opened = std::exchange(opened, nullptr);

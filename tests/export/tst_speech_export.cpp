@@ -367,11 +367,13 @@ private slots:
         QVERIFY(!QFileInfo::exists(path));
     }
 
-    // An export and a voice speaking at the same time each get all of their own speech.
+    // An export and a voice heard at the same time each get all of their own speech. The
+    // voice wants audio every quarter of a second, and the export gives way to it at a
+    // sentence each time, then goes on from that sentence.
     void alongsideSpeech() {
         const QString other = QStringLiteral("Meanwhile another voice says something else.");
         const std::vector<int16_t> expectedOther = spokenIntoMemory(other);
-        const QString text = longText().left(1200);
+        const QString text = longText(100);
         const std::vector<int16_t> expectedFile = spokenIntoMemory(text);
 
         auto sink = std::make_shared<MemoryAudioSink>(MemoryAudioSink::Pacing::RealTime);
