@@ -96,21 +96,6 @@ private:
     std::vector<Clock::time_point> times;
 };
 
-/// The moments sound starts after at least 100 ms of quiet, from `from` to `to`.
-std::vector<Clock::time_point> onsets(const MonitorRecorder& monitor, Clock::time_point from,
-                                      Clock::time_point to) {
-    std::vector<Clock::time_point> found;
-    Clock::time_point at = from;
-    while (true) {
-        const Clock::time_point sound = monitor.firstSoundAfter(at);
-        if (sound == Clock::time_point{} || sound > to) break;
-        if (monitor.lastSoundBetween(sound - 100ms, sound - 1ms) == Clock::time_point{})
-            found.push_back(sound);
-        at = sound + 1ms;
-    }
-    return found;
-}
-
 size_t residentBytes() {
     long pages = 0, resident = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
@@ -259,7 +244,7 @@ int main(int argc, char** argv) {
         bool done = false;
         voice->WaitUntilDone(10000, &done);
         std::this_thread::sleep_for(100ms);
-        const std::vector<Clock::time_point> heard = onsets(monitor, start, Clock::now());
+        const std::vector<Clock::time_point> heard = monitor.onsets(start, Clock::now());
         for (const Clock::time_point word : words->take()) {
             double nearest = 1e9;
             for (const Clock::time_point onset : heard)

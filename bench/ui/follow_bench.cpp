@@ -30,15 +30,6 @@ double ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-void waitFor(const std::function<bool()>& condition, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
 void idle(int timeoutMs) {
     waitFor([] { return false; }, timeoutMs);
 }
@@ -52,22 +43,6 @@ void settle(const MonitorRecorder& monitor) {
                    Clock::time_point{};
         },
         5000);
-}
-
-/// The moments sound starts after at least 100 ms of quiet, from `from` to `to`.
-std::vector<Clock::time_point> onsets(const MonitorRecorder& monitor, Clock::time_point from,
-                                      Clock::time_point to) {
-    std::vector<Clock::time_point> found;
-    Clock::time_point at = from;
-    while (true) {
-        const Clock::time_point sound = monitor.firstSoundAfter(at);
-        if (sound == Clock::time_point{} || sound > to) break;
-        if (monitor.lastSoundBetween(sound - std::chrono::milliseconds(100),
-                                     sound - std::chrono::milliseconds(1)) == Clock::time_point{})
-            found.push_back(sound);
-        at = sound + std::chrono::milliseconds(1);
-    }
-    return found;
 }
 
 /// Notes when the text area paints after the highlight has moved: the change on screen.
@@ -158,7 +133,7 @@ int main(int argc, char** argv) {
         form.BitBtn1->click();
         waitFor([&] { return paints.times.size() >= 6; }, 10000);
         idle(600);
-        const std::vector<Clock::time_point> heard = onsets(monitor, start, Clock::now());
+        const std::vector<Clock::time_point> heard = monitor.onsets(start, Clock::now());
         for (const Clock::time_point shown : paints.times) {
             double nearest = 1e9;
             for (const Clock::time_point onset : heard)

@@ -30,15 +30,6 @@
 
 namespace {
 
-void waitFor(const std::function<bool()>& condition, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
 /// Prints "click_to_sound_ms <median>" for clicks on Speak in the real window.
 int speakChild(int runs) {
     // The listener settles first, so the window's first Speak is timed as a user meets it:

@@ -16,9 +16,9 @@ QString firstLanguage(const espeak_VOICE& voice) {
 }
 
 QList<const espeak_VOICE*> list(const char* language) {
-    espeak_VOICE spec{};
-    spec.languages = language;
-    const espeak_VOICE** voices = espeak_ListVoices(language ? &spec : nullptr);
+    espeak_VOICE wanted{};
+    wanted.languages = language;
+    const espeak_VOICE** voices = espeak_ListVoices(language ? &wanted : nullptr);
     QList<const espeak_VOICE*> result;
     for (int i = 0; voices && voices[i]; ++i) result.append(voices[i]);
     return result;

@@ -88,3 +88,18 @@ bool MonitorRecorder::soundBetween(Clock::time_point from, Clock::time_point to,
         if (block.time > from && block.time <= to && block.peak > level) return true;
     return false;
 }
+
+std::vector<MonitorRecorder::Clock::time_point> MonitorRecorder::onsets(
+    Clock::time_point from, Clock::time_point to) const {
+    std::vector<Clock::time_point> found;
+    Clock::time_point at = from;
+    while (true) {
+        const Clock::time_point sound = firstSoundAfter(at);
+        if (sound == Clock::time_point{} || sound > to) break;
+        if (lastSoundBetween(sound - std::chrono::milliseconds(100),
+                             sound - std::chrono::milliseconds(1)) == Clock::time_point{})
+            found.push_back(sound);
+        at = sound + std::chrono::milliseconds(1);
+    }
+    return found;
+}

@@ -33,6 +33,9 @@ public:
     bool waitForSound(Clock::time_point from, std::chrono::milliseconds timeout,
                       int level = 300) const;
     bool soundBetween(Clock::time_point from, Clock::time_point to, int level = 300) const;
+    /// The moments sound starts after at least 100 ms of quiet, in [from, to]: where each of a
+    /// few words spoken with pauses between them is first heard.
+    std::vector<Clock::time_point> onsets(Clock::time_point from, Clock::time_point to) const;
 
 private:
     void run();
