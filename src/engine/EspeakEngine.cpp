@@ -486,3 +486,15 @@ bool EspeakEngine::synthesiseChunk(Job& job) {
     utterance.finishSynthesis();
     return false;
 }
+
+// espeak-ng 1.51 asks libpcaudio for a sound device whenever its output is initialised, even
+// for synchronous output that never plays: libpcaudio then opens a throwaway PulseAudio stream
+// and waits for the server without a time limit. A frozen server would keep the engine thread
+// from ever starting (and the program from closing), and every start pays for a connection it
+// never uses. Sound goes through our own sinks, so the program answers that it has no device;
+// the executable's definition comes first in the dynamic linker's lookup, and espeak-ng copes
+// with having no device as it does on a machine without sound.
+extern "C" __attribute__((visibility("default"))) struct audio_object* create_audio_device_object(
+    const char* /*device*/, const char* /*applicationName*/, const char* /*description*/) {
+    return nullptr;
+}

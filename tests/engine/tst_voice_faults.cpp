@@ -66,7 +66,10 @@ public:
     }
     void stop() {
         if (!running()) return;
-        ::kill(pid, SIGCONT);
+        // SIGKILL alone ends a frozen server too, without letting it run once more: resumed
+        // for an instant, it may get halfway through a client's handshake before it dies, and
+        // libpulse 16.1 then loops for ever in pa_pstream_unlink (a shared ring buffer switch
+        // left pending), holding its main loop's lock.
         ::kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
         pid = 0;
