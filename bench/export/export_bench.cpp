@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -228,6 +229,14 @@ int main(int argc, char** argv) {
         exportMemoryMiB = std::max({exportMemoryMiB, mp3.memoryGrowthMiB, opus.memoryGrowthMiB});
     }
 
+    // The other two formats once each, and what each format's file takes per second.
+    const ExportRun flac = exportFile(text, folder.filePath(QStringLiteral("ours.flac")));
+    const ExportRun vorbis = exportFile(text, folder.filePath(QStringLiteral("ours.ogg")));
+    exportMemoryMiB = std::max({exportMemoryMiB, flac.memoryGrowthMiB, vorbis.memoryGrowthMiB});
+    const auto kbitPerSecond = [&](const QString& name) {
+        return double(QFileInfo(folder.filePath(name)).size()) * 8 / wav.audioSeconds / 1000;
+    };
+
     // A 10 MB text (ten million characters, some six days of speech), cancelled after 20 s of
     // writing an MP3.
     const QString huge = makeText(10 * 1000 * 1000);
@@ -263,6 +272,13 @@ int main(int argc, char** argv) {
         {"wav_x_realtime", wav.audioSeconds / (median(wavMs) / 1000)},
         {"mp3_x_realtime", median(mp3Speed)},
         {"opus_x_realtime", median(opusSpeed)},
+        {"flac_x_realtime", flac.audioSeconds / (flac.ms / 1000)},
+        {"vorbis_x_realtime", vorbis.audioSeconds / (vorbis.ms / 1000)},
+        {"wav_kbit_s", kbitPerSecond(QStringLiteral("ours.wav"))},
+        {"flac_kbit_s", kbitPerSecond(QStringLiteral("ours.flac"))},
+        {"vorbis_kbit_s", kbitPerSecond(QStringLiteral("ours.ogg"))},
+        {"opus_kbit_s", kbitPerSecond(QStringLiteral("ours.opus"))},
+        {"mp3_kbit_s", kbitPerSecond(QStringLiteral("ours.mp3"))},
         {"export_rss_growth_mib", exportMemoryMiB},
         {"cancel_10mb_ms", cancelled.cancelMs},
         {"cancel_10mb_audio_seconds", cancelled.audioSeconds},

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <cstdio>
 
+#include "export/EncoderThread.h"
 #include "export/SampleRateConverter.h"
 
 namespace {
@@ -126,6 +127,10 @@ bool AudioFileWriter::applySettings() {
     // A title helps players list the file; a format without tags simply has none.
     const QByteArray title = QFileInfo(path).completeBaseName().toUtf8();
     sf_set_string(sndfile, SF_STR_TITLE, title.constData());
+    // From here until finish() or discard(), the file is the encoder's.
+    encoder = std::make_unique<EncoderThread>(
+        sndfile,
+        EncoderThread::Hooks{[this] { return sndfileReason(); }, [this] { startWriteBack(); }});
     return true;
 }
 
@@ -134,12 +139,11 @@ bool AudioFileWriter::write(const int16_t* samples, size_t count) {
     if (converter) {
         const std::span<const float> converted = converter->convert(samples, count);
         if (!converter->error().isEmpty()) return fail(converter->error());
-        if (!writeConverted(converted.data(), converted.size())) return false;
-    } else if (sf_write_short(sndfile, samples, sf_count_t(count)) != sf_count_t(count)) {
-        return fail(sndfileReason());
+        if (!encode(converted)) return false;
+    } else if (!encoder->encode(std::vector<int16_t>(samples, samples + count))) {
+        return fail(encoder->failure());
     }
     written += count;
-    startWriteBack();
     return true;
 }
 
@@ -153,9 +157,10 @@ void AudioFileWriter::startWriteBack() {
     writtenBack = end;
 }
 
-bool AudioFileWriter::writeConverted(const float* samples, size_t count) {
-    if (sf_write_float(sndfile, samples, sf_count_t(count)) != sf_count_t(count))
-        return fail(sndfileReason());
+bool AudioFileWriter::encode(std::span<const float> converted) {
+    if (converted.empty()) return true;
+    if (!encoder->encode(std::vector<float>(converted.begin(), converted.end())))
+        return fail(encoder->failure());
     return true;
 }
 
@@ -164,8 +169,10 @@ bool AudioFileWriter::finish() {
     if (converter) {
         const std::span<const float> rest = converter->drain();
         if (!converter->error().isEmpty()) return fail(converter->error());
-        if (!writeConverted(rest.data(), rest.size())) return false;
+        if (!encode(rest)) return false;
     }
+    if (!encoder->finish()) return fail(encoder->failure());
+    encoder.reset();
     // Closing writes the encoder's last frames and the final header.
     const int closed = sf_close(sndfile);
     sndfile = nullptr;
@@ -197,6 +204,7 @@ QString AudioFileWriter::sndfileReason() const {
 void AudioFileWriter::discard() {
     if (state == State::Finished || state == State::Discarded) return;
     state = State::Discarded;
+    encoder.reset();  // stops it: the file is this thread's again
     if (sndfile) {
         // Only to free the encoder: what it writes now goes to the file being dropped.
         sf_close(sndfile);

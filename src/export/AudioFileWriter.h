@@ -4,9 +4,11 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "export/AudioFileFormat.h"
 
+class EncoderThread;
 class QSaveFile;
 class SampleRateConverter;
 struct sf_private_tag;
@@ -15,7 +17,8 @@ struct sf_private_tag;
 /// temporary file beside the target (QSaveFile), which replaces the target only when finish()
 /// succeeds. Until then, and whatever fails, an older file of that name stays whole, and
 /// nothing of the new one is left behind. Samples stream through, so memory stays small
-/// whatever the length; Opus is first converted to its own rate (libsoxr).
+/// whatever the length; Opus is first converted to its own rate (libsoxr). The encoder runs on
+/// a thread of its own (EncoderThread), so encoding overlaps with the caller's work.
 ///
 /// Every failure ends the file: the call returns false and errorString() says
 /// "Cannot create file "<path>". <reason>" with the system's or libsndfile's reason. Not
@@ -53,7 +56,8 @@ private:
     };
 
     bool applySettings();
-    bool writeConverted(const float* samples, size_t count);
+    bool encode(std::span<const float> converted);
+    /// On the encoder's thread, after each block.
     void startWriteBack();
     /// Ends the file with the reason; returns false for the caller to pass on.
     bool fail(const QString& reason);
@@ -68,6 +72,7 @@ private:
     std::unique_ptr<QSaveFile> file;
     sf_private_tag* sndfile = nullptr;
     std::unique_ptr<SampleRateConverter> converter;
+    std::unique_ptr<EncoderThread> encoder;  // while open: the only one touching the file
     int fileRate = 0;
     uint64_t written = 0;
     qint64 writtenBack = 0;  // bytes of the file already handed to the disk

@@ -185,10 +185,14 @@ void ExportJob::handle(Event event) {
     try {
         failed(tr("Cannot create file \"%1\". %2").arg(request.path, reason));
     } catch (...) {
-        // Not even the failure could be reported: the export still ends, and the file with it.
+        // Not even the message could be made: the export still ends, and the file with it.
         state = SpeechExportState::Failed;
         voice.reset();
         writer.reset();
+        try {
+            reports.stateChanged(state, {});
+        } catch (...) {
+        }
     }
 }
 

@@ -39,7 +39,7 @@ public:
     /// Starts at once; the first report is Starting.
     ExportJob(SpeechExportRequest request, ExportVoiceMaker makeVoice, Reports reports);
     /// Cancels the export if it is still running and waits for its thread, which lets go of
-    /// the file within one block of audio.
+    /// the file within one block of audio (or once a commit already under way is done).
     ~ExportJob();
 
     /// Asks the export to stop; it ends Cancelled unless it ended already. Any thread.

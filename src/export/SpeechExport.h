@@ -24,8 +24,8 @@ class SpeechExport : public QObject {
     Q_OBJECT
 public:
     explicit SpeechExport(ExportVoiceMaker makeVoice, QObject* parent = nullptr);
-    /// Cancels a running export and waits for its thread to let go of the file, which takes at
-    /// most one block of audio; finished() is not emitted then.
+    /// Cancels a running export and waits for its thread to let go of the file: one block of
+    /// audio, or the end of a commit already under way. finished() is not emitted then.
     ~SpeechExport() override;
 
     /// Starts saving request.text as request.path. False, and nothing starts, while another
@@ -35,7 +35,8 @@ public:
     void cancel();
 
     bool isRunning() const { return job != nullptr; }
-    /// The state last reported by the running export, or the final state of the last one.
+    /// The state last reported by the running export, or the final state of the last one
+    /// (Starting before the first).
     SpeechExportState state() const { return current; }
 
 signals:

@@ -89,12 +89,10 @@ Decoded decode(const QString& path) {
     return decoded;
 }
 
-/// What a memory sink records for the same text and settings: the speech the file must hold.
-std::vector<int16_t> spokenIntoMemory(const QString& text, int32_t rate = 0, int32_t volume = 100) {
+/// What a memory sink records for the same text: the speech the file must hold.
+std::vector<int16_t> spokenIntoMemory(const QString& text) {
     auto sink = std::make_shared<MemoryAudioSink>();
     auto voice = queryInterface<ISpeechVoice>(testSpeechRuntime().createVoice(sink));
-    voice->set_Rate(rate);
-    voice->set_Volume(volume);
     voice->Speak(text, SVSFDefault, nullptr);
     return sink->samples();
 }
