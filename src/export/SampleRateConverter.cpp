@@ -15,8 +15,11 @@ SampleRateConverter::SampleRateConverter(int inputRate, int outputRate)
     : ratio(double(outputRate) / double(inputRate)) {
     const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_FLOAT32_I);
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    // One thread: the encoder needs the other core more than the resampler, which takes
+    // 1/4000 of the audio's length on one.
+    const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
     soxr_error_t error = nullptr;
-    resampler = soxr_create(inputRate, outputRate, 1, &error, &io, &quality, nullptr);
+    resampler = soxr_create(inputRate, outputRate, 1, &error, &io, &quality, &runtime);
     if (error) {
         failure = QString::fromUtf8(error);
         soxr_delete(resampler);
