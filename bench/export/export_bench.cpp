@@ -194,6 +194,8 @@ double firstSoundMs(const MonitorRecorder& monitor) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const bool json = app.arguments().contains(QStringLiteral("--json"));
+    // Only the peer and our WAV: the quick look at the one figure that races another program.
+    const bool wavOnly = app.arguments().contains(QStringLiteral("--wav-only"));
     const int rounds = 5;
 
     registerEspeakVoiceClass(testSpeechRuntime());
@@ -214,10 +216,19 @@ int main(int argc, char** argv) {
     std::vector<double> peerMs, wavMs;
     ExportRun wav, mp3, opus;
     for (int i = 0; i < rounds; ++i) {
+        // Each round writes new files, as saving an audio book does: replacing one would add the
+        // old file's freeing to both programs' times.
+        QFile::remove(peerPath);
+        QFile::remove(folder.filePath(QStringLiteral("ours.wav")));
         peerMs.push_back(runProgram(
             {"espeak-ng", "-f", QFile::encodeName(textPath), "-w", QFile::encodeName(peerPath)}));
         wav = exportFile(text, folder.filePath(QStringLiteral("ours.wav")));
         wavMs.push_back(wav.ms);
+    }
+    if (wavOnly) {
+        std::printf("peer_wav_ms %.1f wav_ms %.1f wav_vs_peer %.3f\n", median(peerMs),
+                    median(wavMs), median(wavMs) / median(peerMs));
+        return 0;
     }
     std::vector<double> mp3Speed, opusSpeed;
     double exportMemoryMiB = wav.memoryGrowthMiB;

@@ -150,10 +150,18 @@ bool AudioFileWriter::write(const int16_t* samples, size_t count) {
 void AudioFileWriter::startWriteBack() {
     // commit() waits until the whole file is on the disk, as it must before the rename. A long
     // speech makes hundreds of megabytes: left to the end, that wait takes a noticeable time,
-    // so what is written is handed to the disk as it goes, without waiting for it.
+    // so what is written is handed to the disk as it goes. Each step also waits until the step
+    // before it is there (it has had a whole step's time to get there), which keeps the pages
+    // waiting for the disk few and the final sync short. This runs on the encoder's thread,
+    // never the engine's.
     const qint64 end = file->pos();
     if (end - writtenBack < kWriteBackBytes) return;
+    if (writtenBack > previousStep)
+        sync_file_range(
+            file->handle(), previousStep, writtenBack - previousStep,
+            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
     sync_file_range(file->handle(), writtenBack, end - writtenBack, SYNC_FILE_RANGE_WRITE);
+    previousStep = writtenBack;
     writtenBack = end;
 }
 

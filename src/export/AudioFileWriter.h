@@ -75,5 +75,6 @@ private:
     std::unique_ptr<EncoderThread> encoder;  // while open: the only one touching the file
     int fileRate = 0;
     uint64_t written = 0;
-    qint64 writtenBack = 0;  // bytes of the file already handed to the disk
+    qint64 writtenBack = 0;   // bytes of the file already handed to the disk
+    qint64 previousStep = 0;  // where the step before the last one handed over began
 };
