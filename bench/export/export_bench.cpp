@@ -3,6 +3,7 @@
 // heard while an export runs. See bench/README.md.
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -218,10 +219,14 @@ int main(int argc, char** argv) {
     for (int i = 0; i < rounds; ++i) {
         // Each round writes new files, as saving an audio book does: replacing one would add the
         // old file's freeing to both programs' times.
+        // Each also starts with nothing of the other's waiting to be written to the disk: the
+        // peer leaves its whole file to the kernel, which would write it out during our round.
         QFile::remove(peerPath);
         QFile::remove(folder.filePath(QStringLiteral("ours.wav")));
+        ::sync();
         peerMs.push_back(runProgram(
             {"espeak-ng", "-f", QFile::encodeName(textPath), "-w", QFile::encodeName(peerPath)}));
+        ::sync();
         wav = exportFile(text, folder.filePath(QStringLiteral("ours.wav")));
         wavMs.push_back(wav.ms);
     }
