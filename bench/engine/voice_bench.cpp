@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QCoreApplication>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
 #include <cmath>
@@ -15,6 +14,7 @@
 #include "engine/MemoryAudioSink.h"
 #include "speech/ClassRegistry.h"
 #include "speech/SpeechInterfaces.h"
+#include "support/BenchUtil.h"
 #include "support/MonitorRecorder.h"
 #include "support/TestSpeechRuntime.h"
 
@@ -34,13 +34,6 @@ double ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-double median(std::vector<double> values) {
-    if (values.empty()) return -1;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
 /// A fresh voice object from the registry, as the speaking commands get one.
 Ref<ISpeechVoice> newVoice() {
     return queryInterface<ISpeechVoice>(ClassRegistry::instance().createInstance(CLASS_SpVoice));
@@ -54,15 +47,6 @@ void speak(const Ref<ISpeechVoice>& voice, const QString& text) {
         std::exit(1);
     }
     QCoreApplication::processEvents();
-}
-
-/// Waits until the monitor has been quiet for a while, so each round starts from silence.
-void settle(const MonitorRecorder& monitor) {
-    for (int i = 0; i < 100; ++i) {
-        const auto now = Clock::now();
-        if (monitor.lastSoundBetween(now - 250ms, now) == Clock::time_point{}) return;
-        std::this_thread::sleep_for(50ms);
-    }
 }
 
 /// Time from `from` until sound stops: the last loud block within `window` after it.
@@ -96,15 +80,6 @@ private:
     std::vector<Clock::time_point> times;
 };
 
-size_t residentBytes() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,20 +94,20 @@ int main(int argc, char** argv) {
         testSpeechRuntime().createVoice(std::make_shared<MemoryAudioSink>()))
         ->Speak(QStringLiteral("a"), SVSFDefault, nullptr);
     MonitorRecorder monitor;
-    settle(monitor);
+    monitor.waitUntilQuiet();
 
     std::vector<double> first, peer, pauseSilence, resumeSound, releaseSilence, overlap, change,
         busyFirst, eventLag;
 
     for (int i = 0; i < rounds; ++i) {
-        settle(monitor);
+        monitor.waitUntilQuiet();
         const auto start = Clock::now();
         Ref<ISpeechVoice> voice = newVoice();
         speak(voice, shortText);
         first.push_back(soundAfter(monitor, start));
         voice.reset();
 
-        settle(monitor);
+        monitor.waitUntilQuiet();
         const QByteArray text = shortText.toUtf8();
         char* peerArgs[] = {const_cast<char*>("espeak-ng"), const_cast<char*>(text.constData()),
                             nullptr};
@@ -145,7 +120,7 @@ int main(int argc, char** argv) {
     }
 
     for (int i = 0; i < rounds; ++i) {
-        settle(monitor);
+        monitor.waitUntilQuiet();
         Ref<ISpeechVoice> voice = newVoice();
         speak(voice, longText);
         monitor.waitForSound(Clock::now(), 3000ms);
@@ -174,7 +149,7 @@ int main(int argc, char** argv) {
     // heard (its first-sound time in this run).
     const double firstMedian = median(first);
     for (int i = 0; i < rounds; ++i) {
-        settle(monitor);
+        monitor.waitUntilQuiet();
         Ref<ISpeechVoice> voice = newVoice();
         speak(voice, longText);
         monitor.waitForSound(Clock::now(), 3000ms);
@@ -190,7 +165,7 @@ int main(int argc, char** argv) {
 
     // First sound of a new voice while another is paused with its buffer full.
     for (int i = 0; i < rounds; ++i) {
-        settle(monitor);
+        monitor.waitUntilQuiet();
         Ref<ISpeechVoice> busy = newVoice();
         busy->Pause();
         speak(busy, longText + QStringLiteral(". ") + longText);
@@ -212,7 +187,7 @@ int main(int argc, char** argv) {
         QStringLiteral("zlw/pl"), QStringLiteral("urj/fi"), QStringLiteral("gmq/sv")};
     std::vector<double> newVoiceFirst, sameVoiceFirst;
     for (const QString& id : freshVoices) {
-        settle(monitor);
+        monitor.waitUntilQuiet();
         const auto start = Clock::now();
         Ref<ISpeechVoice> voice = newVoice();
         voice->Speak(shortText, SVSFlagsAsync, nullptr);
@@ -221,7 +196,7 @@ int main(int argc, char** argv) {
         newVoiceFirst.push_back(soundAfter(monitor, start));
     }
     for (int i = 0; i < rounds; ++i) {
-        settle(monitor);
+        monitor.waitUntilQuiet();
         const auto start = Clock::now();
         Ref<ISpeechVoice> voice = newVoice();
         voice->Speak(shortText, SVSFlagsAsync, nullptr);
@@ -233,7 +208,7 @@ int main(int argc, char** argv) {
     // Word events against the moment each word is heard: words with pauses between them, so
     // each one's first sound stands out at the monitor.
     for (int i = 0; i < rounds; ++i) {
-        settle(monitor);
+        monitor.waitUntilQuiet();
         Ref<ISpeechVoice> voice = newVoice();
         auto words = std::make_shared<WordClock>();
         queryInterface<IConnectionPointContainer>(voice)
@@ -254,14 +229,14 @@ int main(int argc, char** argv) {
     }
 
     // A 10 MB text: how long Speak takes to return, and what it costs in memory.
-    settle(monitor);
+    monitor.waitUntilQuiet();
     const qsizetype tenMegabytes = 10 * 1024 * 1024;
     QString big;
     big.reserve(tenMegabytes);
     while (big.size() < tenMegabytes) big += longText + QStringLiteral(". ");
     big.truncate(tenMegabytes);
     Ref<ISpeechVoice> bigVoice = newVoice();
-    const size_t before = residentBytes();
+    const qint64 before = residentBytes();
     const auto speakStart = Clock::now();
     bigVoice->Speak(big, SVSFlagsAsync, nullptr);
     const double bigReturn = ms(Clock::now() - speakStart);
@@ -286,11 +261,6 @@ int main(int argc, char** argv) {
         {"new_voice_first_sound_ms", median(newVoiceFirst)},
         {"same_voice_first_sound_ms", median(sameVoiceFirst)},
     };
-    if (json) {
-        std::printf("%s\n", QJsonDocument(figures).toJson(QJsonDocument::Compact).constData());
-    } else {
-        for (auto it = figures.begin(); it != figures.end(); ++it)
-            std::printf("%-28s %10.3f\n", qPrintable(it.key()), it.value().toDouble());
-    }
+    printFigures(figures, json);
     return 0;
 }

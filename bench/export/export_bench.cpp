@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -164,19 +163,9 @@ ExportRun exportFile(const QString& text, const QString& path, int cancelAfterMs
     return run;
 }
 
-/// Waits until the monitor has been quiet for a while, so each round starts from silence.
-void settle(const MonitorRecorder& monitor) {
-    for (int i = 0; i < 100; ++i) {
-        const auto now = MonitorRecorder::Clock::now();
-        if (monitor.lastSoundBetween(now - 250ms, now) == MonitorRecorder::Clock::time_point{})
-            return;
-        std::this_thread::sleep_for(50ms);
-    }
-}
-
 /// A Speak at the sound server as the window makes it, and the time until it is heard.
 double firstSoundMs(const MonitorRecorder& monitor) {
-    settle(monitor);
+    monitor.waitUntilQuiet();
     const auto start = MonitorRecorder::Clock::now();
     auto voice =
         queryInterface<ISpeechVoice>(ClassRegistry::instance().createInstance(CLASS_SpVoice));
@@ -302,11 +291,6 @@ int main(int argc, char** argv) {
         {"first_sound_ms", median(idleFirst)},
         {"export_busy_first_sound_ms", median(busyFirst)},
     };
-    if (json) {
-        std::printf("%s\n", QJsonDocument(figures).toJson(QJsonDocument::Compact).constData());
-    } else {
-        for (auto it = figures.begin(); it != figures.end(); ++it)
-            std::printf("%-30s %12.3f\n", qPrintable(it.key()), it.value().toDouble());
-    }
+    printFigures(figures, json);
     return 0;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 #include <algorithm>
 #include <cstdio>
@@ -30,7 +33,7 @@ inline qint64 residentBytes() {
         if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
         std::fclose(statm);
     }
-    return qint64(resident) * 4096;
+    return qint64(resident) * sysconf(_SC_PAGESIZE);
 }
 
 /// Resident memory of this process in MiB.
@@ -60,4 +63,14 @@ inline void waitFor(const std::function<bool()>& condition, int timeoutMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+/// Prints a benchmark's figures: one line of JSON with --json, otherwise a key and value a line.
+inline void printFigures(const QJsonObject& figures, bool json) {
+    if (json) {
+        std::printf("%s\n", QJsonDocument(figures).toJson(QJsonDocument::Compact).constData());
+        return;
+    }
+    for (auto it = figures.begin(); it != figures.end(); ++it)
+        std::printf("%-30s %12.3f\n", qPrintable(it.key()), it.value().toDouble());
 }

@@ -34,15 +34,9 @@ void idle(int timeoutMs) {
     waitFor([] { return false; }, timeoutMs);
 }
 
-/// Waits until the monitor has been quiet for 250 ms.
+/// Waits until the monitor has been quiet for 250 ms, the window's events going on meanwhile.
 void settle(const MonitorRecorder& monitor) {
-    waitFor(
-        [&] {
-            const auto now = Clock::now();
-            return monitor.lastSoundBetween(now - std::chrono::milliseconds(250), now) ==
-                   Clock::time_point{};
-        },
-        5000);
+    waitFor([&] { return monitor.quietFor(std::chrono::milliseconds(250)); }, 5000);
 }
 
 /// Notes when the text area paints after the highlight has moved: the change on screen.

@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -228,11 +227,6 @@ int main(int argc, char** argv) {
         {"failures_shown", f[6].toInt()},
         {"messages_total", f[8].toInt()},
     };
-    if (json) {
-        std::printf("%s\n", QJsonDocument(figures).toJson(QJsonDocument::Compact).constData());
-    } else {
-        for (auto it = figures.begin(); it != figures.end(); ++it)
-            std::printf("%-28s %10.2f\n", qPrintable(it.key()), it.value().toDouble());
-    }
+    printFigures(figures, json);
     return 0;
 }

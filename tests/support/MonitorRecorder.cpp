@@ -82,6 +82,18 @@ bool MonitorRecorder::waitForSound(Clock::time_point from, std::chrono::millisec
     return false;
 }
 
+bool MonitorRecorder::quietFor(std::chrono::milliseconds span, int level) const {
+    const Clock::time_point now = Clock::now();
+    return lastSoundBetween(now - span, now, level) == Clock::time_point{};
+}
+
+void MonitorRecorder::waitUntilQuiet(std::chrono::milliseconds span,
+                                     std::chrono::milliseconds timeout) const {
+    const auto deadline = Clock::now() + timeout;
+    while (!quietFor(span) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
 bool MonitorRecorder::soundBetween(Clock::time_point from, Clock::time_point to, int level) const {
     std::lock_guard lock(mutex);
     for (const Block& block : blocks)

@@ -33,6 +33,12 @@ public:
     bool waitForSound(Clock::time_point from, std::chrono::milliseconds timeout,
                       int level = 300) const;
     bool soundBetween(Clock::time_point from, Clock::time_point to, int level = 300) const;
+    /// True when nothing louder than level arrived in the last span.
+    bool quietFor(std::chrono::milliseconds span, int level = 300) const;
+    /// Waits, up to timeout, until the monitor has been quiet for span, so that a measurement
+    /// starts from silence.
+    void waitUntilQuiet(std::chrono::milliseconds span = std::chrono::milliseconds(250),
+                        std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
     /// The moments sound starts after at least 100 ms of quiet, in [from, to]: where each of a
     /// few words spoken with pauses between them is first heard.
     std::vector<Clock::time_point> onsets(Clock::time_point from, Clock::time_point to) const;
