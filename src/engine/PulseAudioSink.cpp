@@ -60,7 +60,8 @@ public:
                                                  "Cannot open a sound stream: out of resources"));
                 return;
             }
-            connectionChanged();
+            QString error;
+            follow(connection->ensureConnectingLocked(&error), error);
         });
         connection->unlock();
     }
@@ -131,18 +132,23 @@ private:
         source.outputFailed(reason);
     }
 
-    void connectionChanged() {
+    /// Streams once the connection is ready, or fails with it. Only open() asks for an attempt:
+    /// a listener merely follows the one under way.
+    void follow(PulseConnection::Readiness readiness, const QString& error) {
         if (phase != Phase::Connecting) return;
-        QString error;
-        switch (connection->ensureConnectingLocked(&error)) {
+        switch (readiness) {
             case PulseConnection::Readiness::Ready:
                 if (listener) connection->unlistenLocked(std::exchange(listener, 0));
                 createStream(connection->contextLocked());
                 break;
             case PulseConnection::Readiness::Connecting:
                 if (!listener)
-                    listener =
-                        connection->listenLocked([this] { guarded([&] { connectionChanged(); }); });
+                    listener = connection->listenLocked([this] {
+                        guarded([&] {
+                            QString why;
+                            follow(connection->readinessLocked(&why), why);
+                        });
+                    });
                 break;
             case PulseConnection::Readiness::Failed:
                 if (listener) connection->unlistenLocked(std::exchange(listener, 0));

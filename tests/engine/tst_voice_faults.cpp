@@ -154,6 +154,9 @@ private slots:
             << "freeze-first"
             << "Cannot connect to the sound server: The sound server does not "
                "answer";
+        QTest::newRow("frozen, then gone while connecting")
+            << "freeze-then-kill"
+            << "Cannot connect to the sound server: ";
         QTest::newRow("missing") << "missing"
                                  << "Cannot connect to the sound server: ";
     }
@@ -167,7 +170,7 @@ private slots:
         QVERIFY(server.waitUntilListening());
         qputenv("PULSE_SERVER", fault == "missing" ? QByteArray("unix:/nonexistent/parlevo/native")
                                                    : server.address().toUtf8());
-        if (fault == "freeze-first") server.freeze(true);
+        if (fault == "freeze-first" || fault == "freeze-then-kill") server.freeze(true);
 
         SpeechRuntime runtime(testSpeechRuntime().engineToShare());
         registerEspeakVoiceClass(runtime);
@@ -175,6 +178,10 @@ private slots:
         speakAsync(voice, QStringLiteral("This sentence is long enough to be cut off by the "
                                          "server going away in the middle of it, and it goes on "
                                          "for a good while longer after that."));
+        if (fault == "freeze-then-kill") {
+            QTest::qWait(1000);  // the connection is made and waits for the server's answer
+            server.stop();
+        }
         if (fault == "kill" || fault == "freeze") {
             QTRY_VERIFY_WITH_TIMEOUT(voice.Status().RunningState == SRSEIsSpeaking, 3000);
             QTest::qWait(300);
