@@ -234,7 +234,8 @@ private:
 
     std::unique_ptr<RememberedSettings> settings;
     SpeechExport* speechExport = nullptr;
-    QTimer* geometrySave = nullptr;  // the window's place is saved once it stops moving
+    QTimer* geometrySave = nullptr;     // the window's place is saved once it stops moving
+    bool settingsFailureShown = false;  // settings that cannot be saved are said once a run
     bool formShown = false;
     PhraseFileQueue* phraseFile = nullptr;
     // A list from the phrase file not yet shown, because a later job was still on its way.
