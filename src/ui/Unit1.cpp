@@ -84,7 +84,7 @@ TForm1::TForm1(QWidget* parent, const QString& settingsFile)
 
     phraseFile = new PhraseFileQueue(this);
     textSave = new TextSaveQueue(this);
-    Voices = new VoiceSelection(ComboBox1, ComboBox2, CheckBox2, *settings, this);
+    Voices = new VoiceSelection(ComboBox1, ComboBox2, CheckBox2, Label10, *settings, this);
     Voices->setObjectName(QStringLiteral("Voices"));
     CheckBox1->setChecked(settings->clearMemoWhenSpeak());
     connectHandlers();

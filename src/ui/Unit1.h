@@ -115,6 +115,7 @@ public:
     QFrame* Panel14;
     IconGroupBox* GroupBox6;
     QLabel *Image4, *Label7, *Label8;
+    QLabel* Label10;  // why the voice lists are empty, when the engine cannot start
     QComboBox *ComboBox1, *ComboBox2;
     QCheckBox* CheckBox2;
     VoiceSelection* Voices;
