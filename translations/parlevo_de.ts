@@ -461,12 +461,20 @@
         <translation>„%1“ ist keine Stimmvariante.</translation>
     </message>
     <message>
-        <source>The settings could not be saved in %1: the file or its folder cannot be written.</source>
-        <translation>Die Einstellungen konnten nicht in %1 gespeichert werden: Die Datei oder ihr Ordner ist nicht beschreibbar.</translation>
-    </message>
-    <message>
         <source>The settings could not be saved in %1: the damaged file there could not be moved aside: %2</source>
         <translation>Die Einstellungen konnten nicht in %1 gespeichert werden: Die beschädigte Datei dort ließ sich nicht beiseitelegen: %2</translation>
+    </message>
+    <message>
+        <source>the file cannot be written</source>
+        <translation>die Datei ist nicht beschreibbar</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved in %1: %2.</source>
+        <translation>Die Einstellungen konnten nicht in %1 gespeichert werden: %2.</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
     </message>
 </context>
 <context>
@@ -698,6 +706,10 @@
         <source>There is no text to save as speech.</source>
         <translation>Es gibt keinen Text, der als Sprache gespeichert werden kann.</translation>
     </message>
+    <message>
+        <source>Your settings cannot be saved: %1</source>
+        <translation>Ihre Einstellungen können nicht gespeichert werden: %1</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -822,6 +834,10 @@ mit dem Sie Text in Sprache umwandeln können.</translation>
     <message>
         <source>There is not enough memory to encode the text</source>
         <translation>Zum Kodieren des Textes reicht der Speicher nicht aus</translation>
+    </message>
+    <message>
+        <source>%1. Its old content could not be put back: %2. It is kept in &quot;%3&quot;</source>
+        <translation>%1. Ihr alter Inhalt konnte nicht zurückgeschrieben werden: %2. Er liegt in „%3“</translation>
     </message>
 </context>
 <context>

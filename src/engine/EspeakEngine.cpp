@@ -186,19 +186,24 @@ void EspeakEngine::synthesise(std::shared_ptr<Utterance> utterance) {
     doorbell->ring();
 }
 
-void EspeakEngine::listVoices(std::function<void(QList<VoiceDescription>)> done) {
+void EspeakEngine::listVoices(std::function<void(QList<VoiceDescription>, CallStatus)> done) {
     post([this, done = std::move(done)](bool ready) {
-        done(ready ? installedVoices() : QList<VoiceDescription>{});
+        if (ready)
+            done(installedVoices(), CallStatus::success());
+        else
+            done({}, CallStatus::failure(failureReason()));
     });
+}
+
+QString EspeakEngine::failureReason() {
+    std::lock_guard lock(mutex);
+    return failure;
 }
 
 void EspeakEngine::tryVoice(const QString& id, std::function<void(CallStatus)> done) {
     post([this, id, done = std::move(done)](bool ready) {
         if (!ready) {
-            std::unique_lock lock(mutex);
-            const QString reason = failure;
-            lock.unlock();
-            done(CallStatus::failure(reason));
+            done(CallStatus::failure(failureReason()));
             return;
         }
         const QString error = EspeakVoiceList::load(id);

@@ -51,8 +51,8 @@ public:
     /// utterance fails with the reason, and the next one tries again.
     void synthesise(std::shared_ptr<Utterance> utterance);
     /// Calls done on the engine thread with every voice and variant that can speak (read once,
-    /// then kept); an empty list if espeak-ng cannot start.
-    void listVoices(std::function<void(QList<VoiceDescription>)> done);
+    /// then kept); an empty list and the reason if espeak-ng cannot start.
+    void listVoices(std::function<void(QList<VoiceDescription>, CallStatus)> done);
     /// Loads a voice on the engine thread and calls done there with the outcome.
     void tryVoice(const QString& id, std::function<void(CallStatus)> done);
     /// Makes ready what detecting each paragraph's language needs, so the first utterance
@@ -84,6 +84,8 @@ private:
     /// Runs one waiting task, if any and if espeak-ng is ready or failed; true if it did.
     bool runTask();
     const QList<VoiceDescription>& installedVoices();
+    /// Why espeak-ng could not start, when it failed.
+    QString failureReason();
     /// The voice for the chunk starting at job.from, and where that chunk must end at most.
     QString chunkVoice(Job& job, qsizetype& end);
     ParagraphVoices& paragraphVoicesNow();

@@ -199,7 +199,7 @@ CallStatus EspeakVoice::set_LanguageDetection(bool detect) {
     return CallStatus::success();
 }
 
-void EspeakVoice::GetVoicesAsync(std::function<void(QList<VoiceDescription>)> done) {
+void EspeakVoice::GetVoicesAsync(std::function<void(QList<VoiceDescription>, CallStatus)> done) {
     engine->listVoices(std::move(done));
 }
 

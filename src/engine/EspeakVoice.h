@@ -50,7 +50,7 @@ public:
     CallStatus get_LanguageDetection(bool* detect) override;
     CallStatus set_LanguageDetection(bool detect) override;
 
-    void GetVoicesAsync(std::function<void(QList<VoiceDescription>)> done) override;
+    void GetVoicesAsync(std::function<void(QList<VoiceDescription>, CallStatus)> done) override;
     void LoadVoiceAsync(const QString& id, std::function<void(CallStatus)> done) override;
 
     Ref<IConnectionPoint> FindConnectionPoint(const QUuid& eventIid) override;

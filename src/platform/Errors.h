@@ -43,8 +43,15 @@ class EFOpenError : public EInOutError {
     using EInOutError::EInOutError;
 };
 
-/// A file could not be created or written: "Cannot create file "<path>". <reason>".
+/// A file could not be created, or opened to be written: "Cannot create file "<path>".
+/// <reason>".
 class EFCreateError : public EInOutError {
+    using EInOutError::EInOutError;
+};
+
+/// Writing a file failed part-way (a full disk, an I/O error): "Cannot write file "<path>".
+/// <reason>".
+class EWriteError : public EInOutError {
     using EInOutError::EInOutError;
 };
 

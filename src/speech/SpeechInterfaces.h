@@ -156,8 +156,9 @@ struct VoiceDescription {
 /// What voices a voice object's engine has; answers come on another thread, never waiting.
 class ISpeechVoiceCatalog : public virtual IInterface {
 public:
-    /// Calls done with every voice and variant that can speak, voices before variants.
-    virtual void GetVoicesAsync(std::function<void(QList<VoiceDescription>)> done) = 0;
+    /// Calls done with every voice and variant that can speak, voices before variants, and
+    /// success; when the engine cannot start (its data missing), with none and the reason.
+    virtual void GetVoicesAsync(std::function<void(QList<VoiceDescription>, CallStatus)> done) = 0;
     /// Loads a voice (a token id) to see that it can speak: done gets success or the reason.
     virtual void LoadVoiceAsync(const QString& id, std::function<void(CallStatus)> done) = 0;
 };

@@ -183,8 +183,9 @@ QString PhraseStore::rewrite(const QStringList& lines, const QByteArray* current
     if (current && bytes == *current) return {};
 
     const QString path = absolutePath();
-    const QString reason = FileAccess::replaceAtomically(path, bytes);
-    if (!reason.isEmpty()) return message(kCannotWrite, path, reason);
+    // Rewriting the file the phrases came from: whatever fails, it could not be written.
+    const FileAccess::Failure failure = FileAccess::replaceAtomically(path, bytes);
+    if (failure) return message(kCannotWrite, path, failure.reason);
     return {};
 }
 

@@ -96,6 +96,16 @@ void appendEncoded(QByteArray& out, QStringView text, TextEncoding encoding,
     }
 }
 
+EFCreateError cannotCreate(const QString& path, const QString& reason) {
+    return EFCreateError(QCoreApplication::translate("TextFiles", "Cannot create file \"%1\". %2")
+                             .arg(path, reason));
+}
+
+EWriteError cannotWrite(const QString& path, const QString& reason) {
+    return EWriteError(
+        QCoreApplication::translate("TextFiles", "Cannot write file \"%1\". %2").arg(path, reason));
+}
+
 }  // namespace
 
 TextDocument TextFileCodec::decode(QByteArrayView bytes) {
@@ -174,30 +184,29 @@ void TextFileCodec::writeFile(const QString& path, QStringView text, TextEncodin
 
 void TextFileCodec::writeFile(const QString& path, QStringView text, TextEncoding encoding,
                               const LocaleEncoding& locale, TextLineBreaks breaks) {
-    const auto fail = [&](const QString& reason) {
-        return EFCreateError(
-            QCoreApplication::translate("TextFiles", "Cannot create file \"%1\". %2")
-                .arg(path, reason));
-    };
     try {
         // The first piece carries the mark, even for an empty text.
-        qsizetype start = -1;
-        const QString reason = FileAccess::replaceAtomically(path, [&](QByteArray& piece) {
-            piece.clear();  // keeps its memory for the next piece
-            if (start < 0) {
-                piece.append(byteOrderMark(encoding));
-                start = 0;
-            } else if (start >= text.size()) {
-                return false;
-            }
-            const qsizetype end = pieceEnd(text, start);
-            appendEncoded(piece, text.sliced(start, end - start), encoding, locale, breaks);
-            start = end;
-            return true;
-        });
-        if (!reason.isEmpty()) throw fail(reason);
+        const auto makePieces = [&]() -> FileAccess::Pieces {
+            return [&, start = qsizetype(-1)](QByteArray& piece) mutable {
+                piece.clear();  // keeps its memory for the next piece
+                if (start < 0) {
+                    piece.append(byteOrderMark(encoding));
+                    start = 0;
+                } else if (start >= text.size()) {
+                    return false;
+                }
+                const qsizetype end = pieceEnd(text, start);
+                appendEncoded(piece, text.sliced(start, end - start), encoding, locale, breaks);
+                start = end;
+                return true;
+            };
+        };
+        const FileAccess::Failure failure = FileAccess::replaceAtomically(path, makePieces);
+        if (failure.step == FileAccess::Failure::Step::Open)
+            throw cannotCreate(path, failure.reason);
+        if (failure) throw cannotWrite(path, failure.reason);
     } catch (const std::bad_alloc&) {
-        throw fail(QCoreApplication::translate("TextFiles",
-                                               "There is not enough memory to encode the text"));
+        throw cannotWrite(path, QCoreApplication::translate(
+                                    "TextFiles", "There is not enough memory to encode the text"));
     }
 }

@@ -58,9 +58,11 @@ public:
     static TextDocument readFile(const QString& path);
     /// Replaces a file atomically (QSaveFile, a link followed to its target, permissions, owner
     /// and group kept), encoding the text piece by piece as it goes so a large document is
-    /// never held twice; throws EFCreateError "Cannot create file \"%1\". %2", the old file
-    /// left whole. A writable file in a folder that may not be written, or with other hard
-    /// links, is overwritten in place instead (see FileAccess::replaceAtomically).
+    /// never held twice. A writable file in a folder that may not be written, or with other
+    /// hard links, is overwritten in place instead, its old content kept safe meanwhile (see
+    /// FileAccess::replaceAtomically). Throws EFCreateError "Cannot create file \"%1\". %2"
+    /// when the file (or its replacement) cannot be opened or made, EWriteError "Cannot write
+    /// file \"%1\". %2" when writing fails (a full disk); the old content is left whole.
     /// The bytes written are always those encode() gives for the same text.
     static void writeFile(const QString& path, QStringView text, TextEncoding encoding,
                           TextLineBreaks breaks = TextLineBreaks::Lf);

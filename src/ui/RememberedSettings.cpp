@@ -1,12 +1,19 @@
 #include "ui/RememberedSettings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <optional>
+#include <system_error>
 
 #include "language/LanguageTag.h"
 
@@ -70,6 +77,40 @@ const Setting settings[] = {
 
 void warn(const QString& message) {
     qWarning("%s", qUtf8Printable(message));
+}
+
+QString systemReason(int errorNumber) {
+    return QString::fromStdString(std::generic_category().message(errorNumber));
+}
+
+// Why the settings file cannot be written, in the system's words: QSettings tells only that it
+// failed. Its steps are retraced: make the folders, make a new file in the last (its new
+// content is written so, then renamed over the old), write the old file itself.
+QString whyNotSaved(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir()) return systemReason(EISDIR);
+    const QString folder = info.absolutePath();
+    QString made;
+    for (const QString& part : folder.split(u'/', Qt::SkipEmptyParts)) {
+        made += u'/' + part;
+        if (::mkdir(QFile::encodeName(made).constData(), 0700) == 0) continue;
+        if (errno != EEXIST) return systemReason(errno);
+        if (!QFileInfo(made).isDir()) return systemReason(ENOTDIR);
+    }
+    QByteArray probe = QFile::encodeName(folder + QStringLiteral("/.settings-XXXXXX"));
+    const int descriptor = ::mkstemp(probe.data());
+    if (descriptor < 0) return systemReason(errno);
+    ::close(descriptor);
+    ::unlink(probe.constData());
+    if (info.exists()) {
+        const int file = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+        if (file < 0) return systemReason(errno);
+        ::close(file);
+    }
+    struct statvfs disk {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &disk) == 0 && disk.f_bavail == 0)
+        return systemReason(ENOSPC);
+    return RememberedSettings::tr("the file cannot be written");
 }
 
 }  // namespace
@@ -187,9 +228,10 @@ bool RememberedSettings::save(const QString& key, const QVariant& value) {
     file->sync();
     unsaved = file->status() != QSettings::NoError;
     if (unsaved) {
-        return fail(tr("The settings could not be saved in %1: the file or its folder cannot be "
-                       "written.")
-                        .arg(QDir::toNativeSeparators(path)));
+        const QString reason = whyNotSaved(path);
+        return failToSave(tr("The settings could not be saved in %1: %2.")
+                              .arg(QDir::toNativeSeparators(path), reason),
+                          reason);
     }
     return true;
 }
@@ -203,9 +245,10 @@ bool RememberedSettings::setDamagedFileAside() {
         aside = path + QStringLiteral(".damaged-%1").arg(number);
     QFile damagedFile(path);
     if (!damagedFile.rename(aside)) {
-        return fail(tr("The settings could not be saved in %1: the damaged file there could not "
-                       "be moved aside: %2")
-                        .arg(QDir::toNativeSeparators(path), damagedFile.errorString()));
+        return failToSave(tr("The settings could not be saved in %1: the damaged file there could "
+                             "not be moved aside: %2")
+                              .arg(QDir::toNativeSeparators(path), damagedFile.errorString()),
+                          damagedFile.errorString());
     }
     warn(QStringLiteral("The damaged settings file was moved to %1; a new one replaces it.")
              .arg(QDir::toNativeSeparators(aside)));
@@ -215,5 +258,11 @@ bool RememberedSettings::setDamagedFileAside() {
 bool RememberedSettings::fail(const QString& message) {
     error = message;
     warn(message);
+    return false;
+}
+
+bool RememberedSettings::failToSave(const QString& message, const QString& reason) {
+    fail(message);
+    if (onSaveFailure) onSaveFailure(tr("%1 (%2)").arg(reason, QDir::toNativeSeparators(path)));
     return false;
 }

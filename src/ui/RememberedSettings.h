@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 /// The choices the program remembers between runs: the voice, the "Clear Memo when "Speak""
@@ -14,8 +15,9 @@
 /// "<file>.damaged" before the first write replaces it, so a hand edit is never lost.
 ///
 /// Each setter keeps the value for this run and saves the file at once. It returns false when the
-/// file could not be saved (a read-only folder, say); lastError() then says why, and a warning is
-/// logged. Nothing is shown to the user: that is the caller's choice.
+/// file could not be saved (a read-only folder, say); lastError() then says why, a warning is
+/// logged, and the save-failure handler is told. Nothing is shown to the user: that is the
+/// caller's choice.
 class RememberedSettings {
     Q_DECLARE_TR_FUNCTIONS(RememberedSettings)
 public:
@@ -54,6 +56,11 @@ public:
     /// Why the last setter failed, in one sentence; empty after one that worked.
     QString lastError() const { return error; }
 
+    /// Called each time the file could not be saved, with the reason in the system's words and
+    /// the file ("Is a directory (/home/u/.config/…/settings.ini)"); not for a value refused.
+    using SaveFailureHandler = std::function<void(const QString& reason)>;
+    void setSaveFailureHandler(SaveFailureHandler handler) { onSaveFailure = std::move(handler); }
+
 private:
     struct MemoryOnly {};
     explicit RememberedSettings(MemoryOnly) {}
@@ -61,6 +68,7 @@ private:
     bool save(const QString& key, const QVariant& value);
     bool setDamagedFileAside();
     bool fail(const QString& message);
+    bool failToSave(const QString& message, const QString& reason);
 
     QString path;  // empty: kept in memory only
     // The values read that make sense and those set since, by key; a value not here is at its
@@ -71,4 +79,5 @@ private:
     // A write failed: some values are only in memory, and the next write saves them all.
     bool unsaved = false;
     QString error;
+    SaveFailureHandler onSaveFailure;
 };

@@ -26,7 +26,7 @@ public:
 
 signals:
     /// One save has ended, on the window's thread: error is null, or holds the EFCreateError
-    /// "Cannot create file "<path>". <reason>" to raise there.
+    /// or EWriteError of TextFileCodec::writeFile to raise there.
     void finished(std::exception_ptr error);
 
 private:

@@ -84,7 +84,7 @@ TForm1::TForm1(QWidget* parent, const QString& settingsFile)
 
     phraseFile = new PhraseFileQueue(this);
     textSave = new TextSaveQueue(this);
-    Voices = new VoiceSelection(ComboBox1, ComboBox2, CheckBox2, *settings, this);
+    Voices = new VoiceSelection(ComboBox1, ComboBox2, CheckBox2, Label10, *settings, this);
     Voices->setObjectName(QStringLiteral("Voices"));
     CheckBox1->setChecked(settings->clearMemoWhenSpeak());
     connectHandlers();
@@ -100,6 +100,15 @@ TForm1::TForm1(QWidget* parent, const QString& settingsFile)
 }
 
 void TForm1::rememberChoices() {
+    // Choices that cannot be kept are said once a run, not at every change, through the one
+    // error path once the handler that saved returns. (One first failing as the window closes
+    // is only logged: the run is over.)
+    settings->setSaveFailureHandler([this](const QString& reason) {
+        if (std::exchange(settingsFailureShown, true)) return;
+        const QString message = tr("Your settings cannot be saved: %1").arg(reason);
+        QMetaObject::invokeMethod(this, guarded([message] { throw EInOutError(message); }),
+                                  Qt::QueuedConnection);
+    });
     connect(CheckBox1, &QCheckBox::toggled, this,
             [this](bool on) { guarded([this, on] { settings->setClearMemoWhenSpeak(on); })(); });
     // Moving or resizing sends many events: the place is saved once they stop.

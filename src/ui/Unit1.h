@@ -115,6 +115,7 @@ public:
     QFrame* Panel14;
     IconGroupBox* GroupBox6;
     QLabel *Image4, *Label7, *Label8;
+    QLabel* Label10;  // why the voice lists are empty, when the engine cannot start
     QComboBox *ComboBox1, *ComboBox2;
     QCheckBox* CheckBox2;
     VoiceSelection* Voices;
@@ -234,7 +235,8 @@ private:
 
     std::unique_ptr<RememberedSettings> settings;
     SpeechExport* speechExport = nullptr;
-    QTimer* geometrySave = nullptr;  // the window's place is saved once it stops moving
+    QTimer* geometrySave = nullptr;     // the window's place is saved once it stops moving
+    bool settingsFailureShown = false;  // settings that cannot be saved are said once a run
     bool formShown = false;
     PhraseFileQueue* phraseFile = nullptr;
     // A list from the phrase file not yet shown, because a later job was still on its way.

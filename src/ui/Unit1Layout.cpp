@@ -253,6 +253,11 @@ void TForm1::buildVoiceGroup() {
     };
     labelled(Label7, "Label7", tr("Language:"), ComboBox1, "ComboBox1", tr("Language"));
     labelled(Label8, "Label8", tr("Variant:"), ComboBox2, "ComboBox2", tr("Variant"));
+    Label10 = named(new QLabel(GroupBox6), "Label10");
+    Label10->setFont(tahoma(11));
+    Label10->setWordWrap(true);  // a long path breaks anywhere, never widening the panel
+    Label10->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    rows->addWidget(Label10);
     CheckBox2 =
         named(new QCheckBox(tr("Detect language of each paragraph"), GroupBox6), "CheckBox2");
     CheckBox2->setFont(tahoma(13));

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPointer>
@@ -58,16 +59,18 @@ void makeSearchable(QComboBox* combo) {
 }  // namespace
 
 VoiceSelection::VoiceSelection(QComboBox* languages, QComboBox* variants, QCheckBox* detect,
-                               RememberedSettings& settings, QObject* parent)
+                               QLabel* unavailable, RememberedSettings& settings, QObject* parent)
     : QObject(parent),
       languages(languages),
       variants(variants),
       detect(detect),
+      unavailable(unavailable),
       settings(settings) {
     makeSearchable(languages);
     makeSearchable(variants);
     languages->setEnabled(false);
     variants->setEnabled(false);
+    unavailable->hide();
     detect->setChecked(settings.detectParagraphLanguage());
 
     auto picked = [this] { tryShownChoice(true); };
@@ -90,11 +93,12 @@ void VoiceSelection::load(CatalogSource source) {
     catalog = std::move(source);
     const Ref<ISpeechVoiceCatalog> voices = catalog ? catalog() : nullptr;
     if (!voices) return;
-    voices->GetVoicesAsync([receiver = QPointer<QObject>(this)](QList<VoiceDescription> voices) {
-        onGuiThread(receiver, [receiver, voices = std::move(voices)] {
-            static_cast<VoiceSelection*>(receiver.data())->showVoices(voices);
+    voices->GetVoicesAsync(
+        [receiver = QPointer<QObject>(this)](QList<VoiceDescription> voices, CallStatus status) {
+            onGuiThread(receiver, [receiver, voices = std::move(voices), status] {
+                static_cast<VoiceSelection*>(receiver.data())->showVoices(voices, status);
+            });
         });
-    });
 }
 
 Ref<ISpeechObjectToken> VoiceSelection::voice() const {
@@ -108,7 +112,10 @@ bool VoiceSelection::detectLanguage() const {
     return detect->isChecked();
 }
 
-void VoiceSelection::showVoices(const QList<VoiceDescription>& voices) {
+void VoiceSelection::showVoices(const QList<VoiceDescription>& voices, const CallStatus& status) {
+    // Said at once, not first when Speak fails: why the lists stay empty (no speech data).
+    unavailable->setText(status.errorText);
+    unavailable->setVisible(!status.ok);
     struct Item {
         QString text;
         QString id;

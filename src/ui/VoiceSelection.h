@@ -9,19 +9,22 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class RememberedSettings;
 
 /// The window's choice of voice: the language and variant lists and the detection box. The
 /// lists fill from the voice object's catalogue, which reads the voices on the engine's
-/// thread, so the window never waits for them. A voice the user picks is loaded once before
+/// thread, so the window never waits for them; when the engine cannot start, a label says why
+/// the lists stay empty. A voice the user picks is loaded once before
 /// it is taken: one that cannot speak is refused with a message, and the voice before it
 /// stays. Every choice is remembered between runs; the first run takes the voice that best
 /// speaks the desktop's language.
 class VoiceSelection : public QObject {
     Q_OBJECT
 public:
+    /// unavailable: hidden until the voices cannot be listed; it then shows why.
     VoiceSelection(QComboBox* languages, QComboBox* variants, QCheckBox* detect,
-                   RememberedSettings& settings, QObject* parent);
+                   QLabel* unavailable, RememberedSettings& settings, QObject* parent);
 
     /// Where the catalogue comes from: asked at each use and let go at once, since holding a
     /// voice object would keep it speaking. Empty results mean no catalogue.
@@ -49,7 +52,7 @@ private:
         QString description;  // for messages: "Deutsch (de), Female 2"
     };
 
-    void showVoices(const QList<VoiceDescription>& voices);
+    void showVoices(const QList<VoiceDescription>& voices, const CallStatus& status);
     /// The choice the lists show now.
     Choice shownChoice() const;
     void show(const Choice& choice);
@@ -61,6 +64,7 @@ private:
     QComboBox* const languages;
     QComboBox* const variants;
     QCheckBox* const detect;
+    QLabel* const unavailable;
     RememberedSettings& settings;
     CatalogSource catalog;
     Choice taken;

@@ -70,7 +70,10 @@ double envelopeCorrelation(const std::vector<int16_t>& a, const std::vector<int1
 
 QList<VoiceDescription> installedVoices(const Ref<ISpeechVoice>& voice) {
     Answer<QList<VoiceDescription>> answer;
-    queryInterface<ISpeechVoiceCatalog>(voice)->GetVoicesAsync(answer.receiver());
+    queryInterface<ISpeechVoiceCatalog>(voice)->GetVoicesAsync(
+        [receive = answer.receiver()](QList<VoiceDescription> voices, CallStatus) {
+            receive(std::move(voices));
+        });
     return answer.wait().value_or(QList<VoiceDescription>{});
 }
 

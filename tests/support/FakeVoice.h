@@ -24,6 +24,7 @@ public:
         // The catalogue: what it lists, and the voice ids that fail to load with their reason.
         QList<VoiceDescription> voices;
         QMap<QString, QString> unloadable;
+        QString voicesMissing;  // when set, the catalogue lists nothing, with this reason
 
         void add(const QString& entry) {
             std::lock_guard lock(mutex);
@@ -95,8 +96,11 @@ public:
     }
 
     // The catalogue answers at once, on the caller's thread.
-    void GetVoicesAsync(std::function<void(QList<VoiceDescription>)> done) override {
-        done(log->voices);
+    void GetVoicesAsync(std::function<void(QList<VoiceDescription>, CallStatus)> done) override {
+        if (log->voicesMissing.isEmpty())
+            done(log->voices, CallStatus::success());
+        else
+            done({}, CallStatus::failure(log->voicesMissing));
     }
     void LoadVoiceAsync(const QString& id, std::function<void(CallStatus)> done) override {
         record(QStringLiteral("LoadVoice(%1)").arg(id));

@@ -463,6 +463,32 @@ private slots:
         QCOMPARE(contents(path), before);
         QVERIFY(QDir::setCurrent(folder->path()));  // off the disk, so it can be unmounted
     }
+
+    // A hard-linked file is rewritten in place: its new size is reserved before anything in it
+    // changes, so a disk without room for it leaves the file whole and still one file.
+    void aHardLinkedFileOnAFullDiskStaysWhole() {
+        const QString diskFolder = folder->filePath("disk");
+        SmallDisk disk(diskFolder, "64k");
+        if (!disk.ok()) QSKIP("mounting a tmpfs is not allowed here");
+        QVERIFY(QDir::setCurrent(diskFolder));
+        const QString path = QDir(diskFolder).filePath(PhraseStore::fileName());
+        const QString other = QDir(diskFolder).filePath("other name.txt");
+
+        // 56 KB of lines ending in LF; written back with CR LF they take 70 KB.
+        QByteArray before;
+        for (int i = 0; i < 14000; ++i)
+            before += QByteArray::number(i % 1000).rightJustified(3, '0') + '\n';
+        QVERIFY(writeBytes(path, before));
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()),
+                 0);
+
+        QCOMPARE(PhraseStore().refresh().writeError,
+                 QString("Cannot write file \"%1\". No space left on device").arg(path));
+        QCOMPARE(contents(path), before);
+        QCOMPARE(inodeOf(other), inodeOf(path));
+        QCOMPARE(entries(diskFolder).size(), 2);  // no copy left beside it
+        QVERIFY(QDir::setCurrent(folder->path()));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPhraseStore)

@@ -1,17 +1,25 @@
 // Text documents as files: byte-order marks, encodings and line breaks in both directions, and
 // the file errors that must leave a document whole.
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <optional>
 #include <tuple>
 
 #include "platform/Errors.h"
 #include "support/FileFaults.h"
+#include "text/FileAccess.h"
 #include "text/TextFileCodec.h"
 
 using namespace FileFaults;
@@ -38,6 +46,65 @@ QByteArray fixture(const char* name) {
 const QChar kHigh(0xD800);
 const QChar kLow(0xDC00);
 
+bool makeLink(const QString& path, const QString& other) {
+    return ::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()) == 0;
+}
+
+// Lines that show where each came from, so a mix of two contents is seen.
+QByteArray numberedLines(const char* word, int count) {
+    QByteArray lines;
+    for (int i = 0; i < count; ++i)
+        lines += word + QByteArray::number(i).rightJustified(6, '0') + "\r\n";
+    return lines;
+}
+
+qint64 freeBlocks(const QString& folder) {
+    struct statvfs disk {};
+    return ::statvfs(QFile::encodeName(folder).constData(), &disk) == 0 ? qint64(disk.f_bfree) : -1;
+}
+
+QStringList filesUnder(const QString& folder) {
+    QStringList files;
+    QDirIterator found(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (found.hasNext()) files << found.next();
+    return files;
+}
+
+struct ChildOutcome {
+    int status = 0;  // as waitpid gives it
+    QString output;
+};
+
+// Runs work in a child process, where a limit or a signal cannot harm this one; its text
+// comes back through a pipe. A file size limit makes write() fail with EFBIG, not kill.
+template <typename Work>
+ChildOutcome inChild(Work work) {
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return {-1, QStringLiteral("no pipe")};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        ::signal(SIGXFSZ, SIG_IGN);
+        const QByteArray text = work().toUtf8();
+        const bool sent =
+            ::write(pipeEnds[1], text.constData(), size_t(text.size())) == text.size();
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    ChildOutcome outcome;
+    QByteArray text;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        text.append(buffer, got);
+    }
+    ::close(pipeEnds[0]);
+    if (child < 0 || ::waitpid(child, &outcome.status, 0) != child) outcome.status = -1;
+    outcome.output = QString::fromUtf8(text);
+    return outcome;
+}
+
 template <typename Error, typename Call>
 QString messageOf(Call&& call) {
     try {
@@ -54,8 +121,14 @@ class TestTextFileCodec : public QObject {
     Q_OBJECT
     QTemporaryDir folder;
 
+    // The user's cache, where copies of old content go when they cannot stay beside the file.
+    QString cache() const { return folder.filePath("cache"); }
+
 private slots:
-    void initTestCase() { QVERIFY(folder.isValid()); }
+    void initTestCase() {
+        QVERIFY(folder.isValid());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache()));
+    }
 
     // Each file as read (text and remembered encoding) and as saved back unchanged.
     void decodeAndSaveBack_data() {
@@ -518,19 +591,127 @@ private slots:
         QCOMPARE(QFileInfo(path).groupId(), 4343u);
     }
 
+    // 1.1 MB on a 2 MiB disk. Larger content does not fit, and is refused before anything
+    // changes; a hard-linked file is written in place, and its copy of the old content goes to
+    // the cache when it does not fit beside it.
+    void aFullDiskLeavesTheOldFileWhole_data() {
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<int>("newLines");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("replaced") << false << 300000 << false;
+        QTest::newRow("hard-linked") << true << 300000 << false;
+        QTest::newRow("hard-linked, smaller: the copy goes to the cache") << true << 50000 << true;
+    }
     void aFullDiskLeavesTheOldFileWhole() {
+        QFETCH(bool, linked);
+        QFETCH(int, newLines);
+        QFETCH(bool, fits);
         const QString diskFolder = folder.filePath("disk");
-        SmallDisk disk(diskFolder, "64k");
+        SmallDisk disk(diskFolder, "2m");
         if (!disk.ok()) QSKIP("mounting a tmpfs is not allowed here");
         const QString path = QDir(diskFolder).filePath("document.txt");
-        const QByteArray before(30000, 'o');
+        const QString other = QDir(diskFolder).filePath("other name.txt");
+        const QByteArray before = numberedLines("old", 110000);
         QVERIFY(writeBytes(path, before));
+        if (linked) QVERIFY(makeLink(path, other));
+        const qint64 freeBefore = freeBlocks(diskFolder);
 
-        const QString message = messageOf<EFCreateError>(
-            [&] { TextFileCodec::writeFile(path, QString(40000, u'n'), TextEncoding::Locale); });
-        QCOMPARE(message, QString("Cannot create file \"%1\". No space left on device").arg(path));
-        QCOMPARE(contents(path), before);
-        QCOMPARE(entries(diskFolder), QStringList{"document.txt"});
+        const QString text = QString::fromLatin1(numberedLines("new", newLines));
+        const QString message = messageOf<EWriteError>([&] {
+            TextFileCodec::writeFile(path, text, TextEncoding::Locale, TextLineBreaks::CrLf);
+        });
+        if (fits) {
+            QCOMPARE(message, QString("<no error>"));
+            QCOMPARE(contents(path), text.toLatin1());
+        } else {
+            QCOMPARE(message,
+                     QString("Cannot write file \"%1\". No space left on device").arg(path));
+            QCOMPARE(contents(path), before);
+            QCOMPARE(freeBlocks(diskFolder), freeBefore);  // nothing reserved is kept
+        }
+        if (linked) {
+            QCOMPARE(inodeOf(other), inodeOf(path));
+            QCOMPARE(contents(other), contents(path));
+        }
+        QCOMPARE(entries(diskFolder).size(), linked ? 2 : 1);
+        QCOMPARE(filesUnder(cache()), QStringList());
+    }
+
+    // In place, the old content is copied (beside the file, or in the cache when its folder may
+    // not be written) before the file changes. A write that fails halfway puts it back; if even
+    // that fails, the message names the copy; after a crash the copy is there.
+    void aWriteThatFailsHalfwayKeepsTheOldContent_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("lockedFolder");
+        QTest::newRow("a size limit") << "limit" << false;
+        QTest::newRow("a size limit, the folder locked") << "limit" << true;
+        QTest::newRow("a size limit below the old size: not put back") << "below" << false;
+        QTest::newRow("killed") << "kill" << false;
+    }
+    void aWriteThatFailsHalfwayKeepsTheOldContent() {
+        QFETCH(QString, fault);
+        QFETCH(bool, lockedFolder);
+        QTemporaryDir place;
+        const QString path = place.filePath("document.txt");
+        const QString other = place.filePath("other name.txt");
+        const QByteArray before = numberedLines("old", 20000);
+        QVERIFY(writeBytes(path, before));
+        QVERIFY(makeLink(path, other));
+        std::optional<Immutable> locked;
+        if (lockedFolder && !locked.emplace(place.path()).ok())
+            QSKIP("chattr +i is not available here (needs root and ext4/tmpfs)");
+
+        // The new content, 64 KiB a piece; once the first is in the file, the fault strikes.
+        const QByteArray after = numberedLines("new", 60000);
+        const auto makePieces = [&]() -> FileAccess::Pieces {
+            return [&, at = qsizetype(0)](QByteArray& piece) mutable {
+                if (at >= after.size()) return false;
+                if (at > 0 && contents(path).startsWith("new")) {
+                    rlimit limit{};
+                    // Past the old size, so it can be put back; or below it, so it cannot.
+                    limit.rlim_cur = limit.rlim_max = rlim_t(
+                        fault == "below" ? before.size() / 2 : std::max(at, before.size()) + 1000);
+                    if (fault == "kill") ::raise(SIGKILL);
+                    ::setrlimit(RLIMIT_FSIZE, &limit);
+                }
+                piece = after.mid(at, 64 * 1024);
+                at += piece.size();
+                return true;
+            };
+        };
+        const ChildOutcome outcome = inChild([&] {
+            const FileAccess::Failure failure = FileAccess::replaceAtomically(path, makePieces);
+            return QString::number(int(failure.step)) + u'|' + failure.reason;
+        });
+
+        // Still one file under both names, whatever happened to its content.
+        QCOMPARE(inodeOf(other), inodeOf(path));
+        const QString copyFolder = lockedFolder ? cache() : place.path();
+        const QStringList copies = filesUnder(copyFolder).filter(".old-");
+        if (fault == "kill") {
+            QVERIFY(WIFSIGNALED(outcome.status) && WTERMSIG(outcome.status) == SIGKILL);
+            QCOMPARE(copies.size(), 1);
+            QCOMPARE(contents(copies[0]), before);
+            QVERIFY(QFile::remove(copies[0]));
+            return;
+        }
+        QVERIFY2(WIFEXITED(outcome.status) && WEXITSTATUS(outcome.status) == 0,
+                 qPrintable(outcome.output));
+        const QString written = QString::number(int(FileAccess::Failure::Step::Write));
+        if (fault == "limit") {
+            QCOMPARE(outcome.output, written + "|File too large");
+            QCOMPARE(contents(path), before);
+            QCOMPARE(copies, QStringList());
+        } else {
+            QCOMPARE(copies.size(), 1);
+            QCOMPARE(outcome.output,
+                     written + QString("|File too large. Its old content could not be "
+                                       "put back: File too large. It is kept in \"%1\"")
+                                   .arg(copies[0]));
+            QCOMPARE(contents(copies[0]), before);
+            QVERIFY(QFile::remove(copies[0]));
+        }
+        QCOMPARE(filesUnder(cache()), QStringList());
     }
 };
 

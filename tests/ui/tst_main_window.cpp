@@ -1,8 +1,10 @@
 // The real window offscreen with the real engine, speaking to the real sound server: what a
 // person hears when they press Speak, Pause, Speak again, Clear and Exit.
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include "support/TestSpeechRuntime.h"
 #include "text/TextFileCodec.h"
 #include "ui/Unit1.h"
+#include "ui/VoiceSelection.h"
 
 namespace {
 
@@ -65,6 +68,20 @@ int speakAndReport(int argc, char** argv) {
         QTimer::singleShot(5000, [] { QCoreApplication::exit(3); });
         form.Memo1->setPlainText(QStringLiteral("Is anybody there?"));
         form.BitBtn1->click();
+    });
+}
+
+/// Prints, once the voices are listed at start, whether the language list may be used and
+/// what the Voice group says about it, then ends; run as a child process.
+int listVoicesAndReport(int argc, char** argv) {
+    return runParlevoTextReader(argc, argv, [](TForm1& form) {
+        QObject::connect(form.Voices, &VoiceSelection::voicesListed, &form, [&form] {
+            std::printf("%d|%d|%s\n", int(form.ComboBox1->isEnabled()),
+                        int(form.Label10->isVisibleTo(&form)), qPrintable(form.Label10->text()));
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+        QTimer::singleShot(10000, [] { QCoreApplication::exit(3); });
     });
 }
 
@@ -184,6 +201,32 @@ private slots:
         QVERIFY2(shown.startsWith(message), qPrintable(shown));
     }
 
+    // Without the engine's data the Voice group says why its lists are empty, at start.
+    void theVoiceGroupSaysWhyItHasNoVoices_data() {
+        QTest::addColumn<bool>("withData");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("engine data") << true << "1|0|";
+        QTest::newRow("no engine data")
+            << false
+            << QString(
+                   "0|1|The speech engine could not start: Error processing file "
+                   "'%1/phontab': No such file or directory")
+                   .arg(folder.filePath("no-data"));
+    }
+    void theVoiceGroupSaysWhyItHasNoVoices() {
+        QFETCH(bool, withData);
+        QFETCH(QString, shown);
+        QDir().mkpath(folder.filePath("no-data"));
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!withData) environment.insert("ESPEAK_DATA_PATH", folder.filePath("no-data"));
+        program.setProcessEnvironment(environment);
+        program.start(QCoreApplication::applicationFilePath(), {"--list-voices-and-report"});
+        QVERIFY2(program.waitForFinished(15000), "the program hung");
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()).trimmed(), shown);
+    }
+
     void clearWithoutSoundServerSaysNothing() {
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -242,6 +285,8 @@ int main(int argc, char** argv) {
         return exitWhileSpeaking(1, argv);
     if (argc > 1 && std::strcmp(argv[1], "--speak-and-report") == 0) return speakAndReport(1, argv);
     if (argc > 1 && std::strcmp(argv[1], "--clear-and-report") == 0) return clearAndReport(1, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--list-voices-and-report") == 0)
+        return listVoicesAndReport(1, argv);
     if (argc > 2 && std::strcmp(argv[1], "--open-and-report") == 0) {
         char* programArguments[] = {argv[0], argv[2], nullptr};
         return openAndReport(2, programArguments);

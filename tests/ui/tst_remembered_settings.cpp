@@ -184,13 +184,19 @@ private slots:
 
     void failedWriteIsReported_data() {
         QTest::addColumn<QString>("fault");
-        QTest::newRow("read-only folder (mode 0500)") << "read-only";
-        QTest::newRow("immutable folder") << "immutable";
-        QTest::newRow("a file where the folder should be") << "file for folder";
-        QTest::newRow("a folder where the file should be") << "folder for file";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read-only folder (mode 0500)") << "read-only"
+                                                      << "Permission denied";
+        QTest::newRow("immutable folder") << "immutable"
+                                          << "Operation not permitted";
+        QTest::newRow("a file where the folder should be") << "file for folder"
+                                                           << "Not a directory";
+        QTest::newRow("a folder where the file should be") << "folder for file"
+                                                           << "Is a directory";
     }
     void failedWriteIsReported() {
         QFETCH(QString, fault);
+        QFETCH(QString, reason);
         QString path = filePath();
         std::unique_ptr<Immutable> immutable;
         if (fault == u"read-only") {
@@ -217,11 +223,15 @@ private slots:
         }
 
         RememberedSettings settings(path);
+        QStringList told;
+        settings.setSaveFailureHandler([&](const QString& why) { told << why; });
         QCOMPARE(settings.voiceLanguage(), QString());
         verifyDefaults(settings);
         expectWarning("could not be saved in .*settings\\.ini");
         QVERIFY(!settings.setVoiceLanguage(QStringLiteral("de")));
-        QVERIFY(settings.lastError().contains(path));
+        QCOMPARE(settings.lastError(),
+                 QString("The settings could not be saved in %1: %2.").arg(path, reason));
+        QCOMPARE(told, QStringList{QString("%1 (%2)").arg(reason, path)});
         QCOMPARE(settings.voiceLanguage(), QStringLiteral("de"));  // kept for this run
 
         // Once the fault is gone, the next write saves what the failed one could not.
@@ -232,6 +242,7 @@ private slots:
         QDir(folder->path()).rmdir(QStringLiteral("settings.ini"));
         QVERIFY(settings.setVoiceVariant(QStringLiteral("m3")));
         QCOMPARE(settings.lastError(), QString());
+        QCOMPARE(told.size(), 1);
         const RememberedSettings again(path);
         QCOMPARE(again.voiceLanguage(), QStringLiteral("de"));
         QCOMPARE(again.voiceVariant(), QStringLiteral("m3"));

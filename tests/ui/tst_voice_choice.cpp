@@ -2,18 +2,20 @@
 // handed over with every Speak, a voice that cannot speak refused, and the choices remembered.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QCompleter>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 #include "app/ParlevoApplication.h"
 #include "platform/MessageBoxes.h"
 #include "support/FakeVoice.h"
+#include "support/FileFaults.h"
 #include "ui/Unit1.h"
 #include "ui/VoiceSelection.h"
 
@@ -160,6 +162,38 @@ private slots:
         showAndList(form);
         QCOMPARE(form.ComboBox1->currentText(), QString("Português (pt-br)"));
         QCOMPARE(form.ComboBox2->currentText(), QString("Male 3"));
+    }
+
+    // Choices that cannot be kept are said once a run, however many are made.
+    void settingsThatCannotBeSavedAreSaidOnceARun_data() {
+        QTest::addColumn<bool>("immutable");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a folder in its place") << false << "Is a directory";
+        QTest::newRow("an immutable folder") << true << "Operation not permitted";
+    }
+    void settingsThatCannotBeSavedAreSaidOnceARun() {
+        QFETCH(bool, immutable);
+        QFETCH(QString, reason);
+        QTemporaryDir place;
+        const QString file = place.filePath("settings.ini");
+        std::optional<FileFaults::Immutable> locked;
+        if (immutable) {
+            if (!locked.emplace(place.path()).ok())
+                QSKIP("chattr +i is not available here (needs root and ext4/tmpfs)");
+        } else {
+            QVERIFY(QDir().mkdir(file));
+        }
+        const QString said = QString("Your settings cannot be saved: %1 (%2)").arg(reason, file);
+        for (int run = 1; run <= 2; ++run) {
+            TForm1 form(nullptr, file);
+            showAndList(form);
+            pick(form.ComboBox1, "Português (pt-br)");
+            pick(form.ComboBox2, "Male 3");
+            form.CheckBox2->setChecked(true);
+            form.CheckBox1->setChecked(true);
+            QCoreApplication::processEvents();  // what was posted is shown now
+            QCOMPARE(messages, QStringList(run, said));
+        }
     }
 };
 
