@@ -13,6 +13,7 @@
 #include "engine/ParagraphVoices.h"
 #include "engine/TextChunks.h"
 #include "engine/Utterance.h"
+#include "platform/ErrorBoundary.h"
 #include "speech/SpeechInterfaces.h"
 
 namespace {
@@ -246,7 +247,9 @@ bool EspeakEngine::runTask() {
     try {
         task(ready);
     } catch (...) {
-        // A task's answer is its caller's code: whatever it throws must not end this thread.
+        // A task's answer is its caller's code: whatever it throws must not end this thread,
+        // and is shown like any other failure.
+        reportCurrentExceptionToApplication();
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -17,7 +18,9 @@ public:
 
     /// Queues work; runs it after everything posted before. False (and dropped) after stop().
     bool post(std::function<void()> work);
-    /// Runs what is queued, then ends the thread. Called once, by the runtime's shutdown.
+    /// Runs what is queued, then ends the thread. Called once, by the runtime's shutdown or
+    /// the destructor; called on the delivery thread itself (its last owner let go inside a
+    /// delivery), the thread finishes the queue on its own afterwards.
     void stop();
     /// True on the delivery thread itself.
     bool isDeliveryThread() const;
@@ -26,11 +29,17 @@ public:
     EventDelivery& operator=(const EventDelivery&) = delete;
 
 private:
-    void run();
+    /// What the thread works on, shared with it so that it outlives this object when the
+    /// thread is let go rather than joined.
+    struct Queue {
+        std::mutex mutex;
+        std::condition_variable wakeUp;
+        std::deque<std::function<void()>> work;
+        bool stopping = false;
+    };
+    static void run(const std::shared_ptr<Queue>& queue);
 
-    std::mutex mutex;
-    std::condition_variable wakeUp;
-    std::deque<std::function<void()>> queue;
-    bool stopping = false;
+    const std::shared_ptr<Queue> queue = std::make_shared<Queue>();
     std::thread thread;  // last: starts once everything above is ready
+    const std::thread::id threadId = thread.get_id();
 };

@@ -142,6 +142,11 @@ void Utterance::outputFailed(const QString& reason) {
     if (!isFinal(current)) endLocked(UtteranceState::Failed, reason);
 }
 
+void Utterance::drainIfExhaustedLocked() {
+    // Playing → Draining: every sample is out; what is left plays at the server.
+    if (current == UtteranceState::Playing && exhaustedLocked()) current = UtteranceState::Draining;
+}
+
 void Utterance::endIfSilentLocked() {
     if (synthesisDone && !heardSound && isPlayable(current)) endLocked(UtteranceState::Done, {});
 }
@@ -318,8 +323,7 @@ size_t Utterance::pull(int16_t* out, size_t maxSamples) {
         inputPlayed = std::min(inputPlayed, double(fedToSonic));
         pulled += produced;
         scheduleEventsLocked(inputBefore, outputBefore, sonicSpeed);
-        if (current == UtteranceState::Playing && exhaustedLocked())
-            current = UtteranceState::Draining;
+        drainIfExhaustedLocked();
         if (aboveLimit && bufferedLocked() < maxAhead / 2) {
             aboveLimit = false;
             askForMore = wantsMore;

@@ -159,6 +159,7 @@ private:
     void afterCommand(UtteranceState before);
     /// An utterance with no sound at all is done as soon as it may play.
     void endIfSilentLocked();
+    void drainIfExhaustedLocked();
     void feedSonicLocked();
     void scheduleEventsLocked(double inputBefore, uint64_t outputBefore, float speed);
     void deliverHeardLocked(uint64_t samples);

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/ErrorBoundary.h"
+
 uint32_t VoiceEvents::Advise(const Ref<IDispatchSink>& sink) {
     std::lock_guard lock(mutex);
     const uint32_t cookie = nextCookie++;
@@ -36,7 +38,8 @@ void VoiceEvents::fire(int32_t dispId, const QVariantList& args) {
         try {
             sink->Invoke(dispId, args);
         } catch (...) {
-            // A sink's own failure stays with it; the other sinks still hear the event.
+            // The other sinks still hear the event; the failure is shown like any other.
+            reportCurrentExceptionToApplication();
         }
         sink.reset();  // released before Unadvise may return
         {

@@ -1,6 +1,7 @@
 #include "platform/ErrorBoundary.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QtGlobal>
 #include <mutex>
 
@@ -45,5 +46,28 @@ void handleCurrentException() noexcept {
     } catch (...) {
         // The handler itself failed (out of memory while showing the box): nothing is left
         // that could tell the user, and unwinding further would end the program.
+    }
+}
+
+void reportCurrentExceptionToApplication() noexcept {
+    try {
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!application || QThread::currentThread() == application->thread()) {
+            handleCurrentException();
+            return;
+        }
+        QMetaObject::invokeMethod(
+            application,
+            [error = std::current_exception()] {
+                try {
+                    std::rethrow_exception(error);
+                } catch (...) {
+                    handleCurrentException();
+                }
+            },
+            Qt::QueuedConnection);
+    } catch (...) {
+        // Not even the queued call could be made (out of memory): the log is all that is left.
+        qWarning("An error on a worker thread could not be shown");
     }
 }

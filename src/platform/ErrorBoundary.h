@@ -18,6 +18,12 @@ void setExceptionHandler(ExceptionHandler handler);
 /// Inside a catch block: hands the exception being handled to the handler. Never throws.
 void handleCurrentException() noexcept;
 
+/// Inside a catch block on any thread: hands the exception being handled to the handler on the
+/// application's thread, as a queued call (at once when already there; logged when there is no
+/// application). For the program's own threads, whose work has no caller to throw to. Never
+/// throws.
+void reportCurrentExceptionToApplication() noexcept;
+
 /// A callable taking no arguments, wrapped so that nothing it raises unwinds into Qt.
 template <class Work>
 auto guarded(Work work) {

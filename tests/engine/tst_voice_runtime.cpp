@@ -7,6 +7,9 @@
 #include <thread>
 
 #include "VoiceTestSupport.h"
+#include "engine/EventDelivery.h"
+#include "platform/ErrorBoundary.h"
+#include "platform/Errors.h"
 
 using namespace std::chrono_literals;
 
@@ -33,6 +36,14 @@ public:
     }
     std::atomic<bool> entered{false};
     std::atomic<bool> inside{false};
+};
+
+/// A sink that fails on every event.
+class BrokenSink final : public IDispatchSink {
+public:
+    void Invoke(int32_t, const QVariantList&) override {
+        throw Exception(QStringLiteral("The sink broke"));
+    }
 };
 
 }  // namespace
@@ -126,6 +137,36 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(slow->inside, 5000);
         point->Unadvise(cookie);
         QVERIFY(!slow->inside);
+    }
+
+    void aFailingSinkIsShownAndTheOthersStillHear() {
+        QStringList shown;
+        setExceptionHandler([&](const std::exception& error) { shown << error.what(); });
+        Ref<ISpeechVoice> voice = makeVoice(std::make_shared<MemoryAudioSink>());
+        auto point = queryInterface<IConnectionPointContainer>(voice)->FindConnectionPoint(
+            DIID_ISpeechVoiceEvents);
+        point->Advise(std::make_shared<BrokenSink>());
+        auto log = std::make_shared<EventLog>();
+        point->Advise(log);
+        voice->Speak(QStringLiteral("Hello."), SVSFlagsAsync, nullptr);
+        bool done = false;
+        QTRY_VERIFY_WITH_TIMEOUT((voice->WaitUntilDone(0, &done), done), 5000);
+        QTRY_VERIFY(!shown.isEmpty());
+        setExceptionHandler({});
+        QCOMPARE(shown.first(), QStringLiteral("The sink broke"));
+        QVERIFY(!log->take().empty());
+    }
+
+    void theDeliveryThreadMayEndItsOwnDelivery() {
+        // Its last owner lets go inside a delivery, as a voice released by its own event does.
+        auto delivery = std::make_shared<EventDelivery>();
+        std::atomic<bool> delivered{false};
+        EventDelivery* raw = delivery.get();
+        raw->post([owner = std::move(delivery), &delivered]() mutable {
+            owner.reset();
+            delivered = true;
+        });
+        QTRY_VERIFY(delivered);
     }
 };
 
