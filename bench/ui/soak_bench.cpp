@@ -176,33 +176,60 @@ int child(int argc, char** argv, int commands, quint32 seed) {
     const QString text = QStringLiteral(
         "The soak reads this text again and again while its listener clicks everything.");
 
-    // Waits for the one message a failure should bring.
-    auto expectFailure = [&](int command, const char* cause) {
-        ++caused;
+    // What the soak does, told to the parent; the command before a fault goes in the report of
+    // a failure not shown.
+    QByteArray current = "start-up", previous;
+    auto announce = [&](int command, const QByteArray& what) {
+        previous = std::exchange(current, what);
+        tell("command " + QByteArray::number(command) + " " + what);
+    };
+    auto status = [&] { return form.SpVoice1->Status(); };
+    // Waits for the one message a failure should bring. When the fault only may have failed
+    // the speech, the voice ending without an error settles that it did not.
+    enum class Failure { Certain, UnlessEndedWell };
+    auto expectFailure = [&](int command, const char* cause, Failure failure) {
         const int before = messages;
-        if (QTest::qWaitFor([&] { return messages > before; }, kShownWithinMs)) {
+        const bool settled = QTest::qWaitFor(
+            [&] {
+                if (messages > before) return true;
+                if (failure == Failure::Certain) return false;
+                const SpeechVoiceStatus now = status();
+                return now.RunningState == SRSEDone && now.LastError.isEmpty();
+            },
+            kShownWithinMs);
+        if (settled && messages == before) return;  // it ended well: nothing was cut off
+        ++caused;
+        if (settled) {
             ++shownForCaused;
             return;
         }
-        std::fprintf(stderr, "soak: command %d: %s: no message within %d ms\n", command, cause,
-                     kShownWithinMs);
-    };
-    auto speaking = [&] {
-        if (!form.SpVoice1->IsConnected()) return false;
-        const SpeechVoiceStatus status = form.SpVoice1->Status();
-        return status.RunningState == SRSEIsSpeaking && !status.Paused;
+        const SpeechVoiceStatus now = status();
+        std::fprintf(stderr,
+                     "soak: command %d (after %s): %s: no message within %d ms; the voice is %s, "
+                     "stream %d of %d, last error \"%s\"\n",
+                     command, previous.constData(), cause, kShownWithinMs,
+                     now.RunningState == SRSEIsSpeaking ? "speaking" : "done",
+                     now.CurrentStreamNumber, now.LastStreamNumberQueued,
+                     qPrintable(now.LastError));
     };
     auto speakText = [&] {
         form.Memo1->setPlainText(text);
         Paused = false;
         form.BitBtn1->click();
     };
-    // The server goes away: what was being said fails, and the user is told.
+    // The server goes away: what was being said fails, and the user is told. Speech that ends
+    // as the server goes has not failed: a Clear says a space, which never reaches the server,
+    // and the last sound may have played out just before.
     auto killServer = [&](int command) {
-        const bool wasSpeaking = speaking();
+        bool wasSpeaking = false;
+        if (form.SpVoice1->IsConnected()) {
+            const SpeechVoiceStatus before = status();
+            wasSpeaking = before.RunningState == SRSEIsSpeaking && !before.Paused;
+        }
         server.kill();
         ++kills;
-        if (wasSpeaking) expectFailure(command, "speech cut off by the server's end");
+        if (wasSpeaking)
+            expectFailure(command, "speech cut off by the server's end", Failure::UnlessEndedWell);
     };
 
     for (int i = 0; i < commands; ++i) {
@@ -215,11 +242,11 @@ int child(int argc, char** argv, int commands, quint32 seed) {
         timer.start();
         const int pick = int(random.bounded(100));
         if (pick < 2) {
-            tell("command " + QByteArray::number(i) + " kill the server");
+            announce(i, "kill the server");
             killServer(i);
             // A Speak while it is gone fails too, with its reason; then it comes back.
             speakText();
-            expectFailure(i, "Speak while the server is gone");
+            expectFailure(i, "Speak while the server is gone", Failure::Certain);
             restartServer();
             continue;
         }
@@ -229,9 +256,8 @@ int child(int argc, char** argv, int commands, quint32 seed) {
             // time the server has just been restarted, so the program's whole connection (not
             // only its stream) is being made to the frozen server.
             const bool fresh = random.bounded(2) == 0;
-            tell("command " + QByteArray::number(i) +
-                 (fresh ? " restart the server, freeze it, Speak, kill it"
-                        : " freeze the server, Speak, kill it"));
+            announce(i, fresh ? "restart the server, freeze it, Speak, kill it"
+                              : "freeze the server, Speak, kill it");
             if (fresh) {
                 killServer(i);
                 restartServer();
@@ -242,38 +268,38 @@ int child(int argc, char** argv, int commands, quint32 seed) {
             QTest::qWait(50 + int(random.bounded(950)));
             server.kill();
             ++kills;
-            expectFailure(i, "Speak at a frozen server that is then killed");
+            expectFailure(i, "Speak at a frozen server that is then killed", Failure::Certain);
             restartServer();
             continue;
         }
         if (pick < 25) {
-            tell("command " + QByteArray::number(i) + " Speak");
+            announce(i, "Speak");
             speakText();
         } else if (pick < 35) {
-            tell("command " + QByteArray::number(i) + " Pause");
+            announce(i, "Pause");
             form.BitBtn2->click();
         } else if (pick < 45) {
-            tell("command " + QByteArray::number(i) + " Clear");
+            announce(i, "Clear");
             form.BitBtn3->click();
         } else if (pick < 55) {
-            tell("command " + QByteArray::number(i) + " volume");
+            announce(i, "volume");
             form.TrackBar1->setValue(int(random.bounded(101)));
         } else if (pick < 65) {
-            tell("command " + QByteArray::number(i) + " rate");
+            announce(i, "rate");
             form.TrackBar2->setValue(int(random.bounded(21)) - 10);
         } else if (pick < 78) {
-            tell("command " + QByteArray::number(i) + " board phrase");
+            announce(i, "board phrase");
             form.PhraseButtons[random.bounded(quint32(form.PhraseButtons.size()))]->click();
         } else if (pick < 90) {
-            tell("command " + QByteArray::number(i) + " own phrase");
+            announce(i, "own phrase");
             QTest::keyClick(form.StringGrid1, random.bounded(2) ? Qt::Key_Down : Qt::Key_Up);
         } else if (pick < 95) {
-            tell("command " + QByteArray::number(i) + " Open Text");
+            announce(i, "Open Text");
             QSignalSpy loaded(&form, &TForm1::textFileLoaded);
             form.LoadText1->trigger();
             loaded.wait(2000);
         } else {
-            tell("command " + QByteArray::number(i) + " Save Text");
+            announce(i, "Save Text");
             form.SaveText1->trigger();
         }
         QTest::qWait(int(random.bounded(40)));
@@ -284,7 +310,7 @@ int child(int argc, char** argv, int commands, quint32 seed) {
             std::fprintf(stderr, "soak: command %d took %.0f ms\n", i, took);
         }
     }
-    tell("command " + QByteArray::number(commands) + " Clear, at the end");
+    announce(commands, "Clear, at the end");
     form.BitBtn3->click();
     QTest::qWait(500);
     const QJsonObject figures{
