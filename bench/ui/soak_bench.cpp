@@ -357,7 +357,7 @@ struct Watch {
         QEventLoop loop;
         QElapsedTimer sinceProgress;
         sinceProgress.start();
-        QObject::connect(&soak, &QProcess::readyReadStandardOutput, [&] {
+        auto readLines = [&] {
             while (soak.canReadLine()) {
                 const QByteArray line = soak.readLine().trimmed();
                 if (line == "warm") {
@@ -370,7 +370,8 @@ struct Watch {
                     sinceProgress.restart();
                 }
             }
-        });
+        };
+        QObject::connect(&soak, &QProcess::readyReadStandardOutput, readLines);
         QTimer sampler;
         QObject::connect(&sampler, &QTimer::timeout, [&] {
             const QString pid = QString::number(soak.processId());
@@ -388,6 +389,7 @@ struct Watch {
         sampler.start(kSampleEveryMs);
         if (soak.waitForStarted(10000)) loop.exec();
         soak.waitForFinished(-1);
+        readLines();
     }
 };
 
