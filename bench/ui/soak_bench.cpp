@@ -459,11 +459,14 @@ int main(int argc, char** argv) {
     figures.insert(QStringLiteral("seed"), qint64(seed));
     figures.insert(QStringLiteral("crashes"), crashed ? 1 : 0);
     figures.insert(QStringLiteral("hangs_no_progress"), watch.hung ? 1 : 0);
-    figures.insert(QStringLiteral("open_fds_after_warm_up"), watch.descriptors.baseline);
-    figures.insert(QStringLiteral("open_fds_max"), watch.descriptors.max);
-    figures.insert(QStringLiteral("shm_mappings_after_warm_up"), watch.sharedMappings.baseline);
-    figures.insert(QStringLiteral("shm_mappings_max"), watch.sharedMappings.max);
+    if (watch.descriptors.baseline >= 0) {  // not when it ended before warm-up was over
+        figures.insert(QStringLiteral("open_fds_after_warm_up"), watch.descriptors.baseline);
+        figures.insert(QStringLiteral("open_fds_max"), watch.descriptors.max);
+        figures.insert(QStringLiteral("shm_mappings_after_warm_up"), watch.sharedMappings.baseline);
+        figures.insert(QStringLiteral("shm_mappings_max"), watch.sharedMappings.max);
+    }
     printFigures(figures, json);
+    std::fflush(stdout);  // the figures first, then what failed
     for (const QString& failure : failures)
         std::fprintf(stderr, "soak: FAILED (seed %u): %s\n", seed, qPrintable(failure));
     return failures.isEmpty() ? 0 : 1;
