@@ -363,7 +363,8 @@ struct Watch {
                 if (line == "warm") {
                     warm = true;
                 } else if (line.startsWith("command ")) {
-                    lastCommand = line.mid(8);
+                    const qsizetype space = line.indexOf(' ', 8);  // "<i> <what>"
+                    lastCommand = line.mid(8, space - 8) + " (" + line.mid(space + 1) + ")";
                     sinceProgress.restart();
                 } else if (line.startsWith("figures ")) {
                     figuresJson = line.mid(8);
@@ -415,21 +416,21 @@ int main(int argc, char** argv) {
 
     QStringList failures;
     const bool crashed = !watch.hung && watch.soak.exitStatus() == QProcess::CrashExit;
+    const QString where = watch.figuresJson.isEmpty()
+                              ? QStringLiteral("during command ") + watch.lastCommand
+                              : QStringLiteral("while shutting down, after the last command");
     if (watch.hung)
-        failures << QStringLiteral(
-                        "hang: no command finished for %1 s, during command %2; "
-                        "killed")
+        failures << QStringLiteral("hang: nothing finished for %1 s %2; killed")
                         .arg(kNoProgressHangMs / 1000)
-                        .arg(QString::fromUtf8(watch.lastCommand));
+                        .arg(where);
     else if (crashed)
-        failures << QStringLiteral("crash: the program died of signal %1 (%2) during command %3")
+        failures << QStringLiteral("crash: the program died of signal %1 (%2) %3")
                         .arg(watch.soak.exitCode())
-                        .arg(QString::fromLocal8Bit(strsignal(watch.soak.exitCode())))
-                        .arg(QString::fromUtf8(watch.lastCommand));
+                        .arg(QString::fromLocal8Bit(strsignal(watch.soak.exitCode())), where);
     else if (watch.soak.exitCode() != 0 || watch.figuresJson.isEmpty())
-        failures << QStringLiteral("the program ended with code %1 during command %2")
+        failures << QStringLiteral("the program ended with code %1 %2")
                         .arg(watch.soak.exitCode())
-                        .arg(QString::fromUtf8(watch.lastCommand));
+                        .arg(where);
 
     QJsonObject figures = QJsonDocument::fromJson(watch.figuresJson).object();
     const int hangs = figures.value(QStringLiteral("hangs_over_2s")).toInt();
