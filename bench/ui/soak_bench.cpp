@@ -168,8 +168,6 @@ int child(int argc, char** argv, int commands, quint32 seed) {
     QRandomGenerator random(seed);
     // Long enough for the first connection, streams and a few server restarts.
     const int warmUp = std::clamp(commands / 20, 50, 500);
-    const QString self = QString::number(QCoreApplication::applicationPid());
-    int descriptorsAtWarm = 0;
     double rssAtHalf = 0;
     int hangs = 0, caused = 0, shownForCaused = 0, kills = 0, freezes = 0;
     double longest = 0;
@@ -233,10 +231,7 @@ int child(int argc, char** argv, int commands, quint32 seed) {
     };
 
     for (int i = 0; i < commands; ++i) {
-        if (i == warmUp) {
-            descriptorsAtWarm = openDescriptors(self);
-            tell("warm");
-        }
+        if (i == warmUp) tell("warm");
         if (i == commands / 2) rssAtHalf = residentMiB();
         QElapsedTimer timer;
         timer.start();
@@ -317,8 +312,7 @@ int child(int argc, char** argv, int commands, quint32 seed) {
         {"hangs_over_2s", hangs},
         {"longest_command_ms", longest},
         {"rss_growth_last_half_mib", residentMiB() - rssAtHalf},
-        {"open_fds_start", descriptorsAtWarm},
-        {"open_fds_end", openDescriptors(self)},
+        {"open_fds_end", openDescriptors(QStringLiteral("self"))},
         {"failures_caused", caused},
         {"failures_shown", shownForCaused},
         {"messages_total", messages},
