@@ -62,9 +62,10 @@ private slots:
         auto stalledSink = std::make_shared<MemoryAudioSink>(MemoryAudioSink::Pacing::RealTime);
         Ref<ISpeechVoice> stalled = makeVoice(stalledSink);
         if (paused) stalled->Pause();
-        // This thread has an event loop: without one turn of it, the text may not play.
+        // This thread has an event loop: without one turn of it, the text may not play. The
+        // paused voice is let go, so the engine is busy with it when the other one asks.
         stalled->Speak(longText(20), SVSFlagsAsync, nullptr);
-        std::this_thread::sleep_for(300ms);  // synthesis runs ahead as far as it may
+        if (paused) QCoreApplication::processEvents();
 
         // Another thread, another voice: spoken to the end while the first still stands.
         auto sink = std::make_shared<MemoryAudioSink>();

@@ -37,6 +37,26 @@ bool soundArrives(const MonitorRecorder& monitor, Clock::time_point from, int ti
                            timeoutMs);
 }
 
+/// Waits, running the window's loop, until the word heard starts after position: the voice is
+/// then well into its text.
+bool wordHeardAfter(const TForm1& form, int position, int timeoutMs) {
+    return QTest::qWaitFor(
+        [&] {
+            for (const QTextEdit::ExtraSelection& selection : form.Memo1->extraSelections())
+                if (selection.cursor.selectionStart() > position) return true;
+            return false;
+        },
+        timeoutMs);
+}
+
+/// The start of the last range the window highlights (the word heard), or -1.
+int wordHeard(const TForm1& form) {
+    int start = -1;
+    for (const QTextEdit::ExtraSelection& selection : form.Memo1->extraSelections())
+        start = std::max(start, selection.cursor.selectionStart());
+    return start;
+}
+
 /// Runs the window's loop for a while and tells whether the server stayed quiet from a
 /// moment after since (the sound already on its way may still play out).
 bool staysQuiet(const MonitorRecorder& monitor, Clock::time_point since) {
@@ -148,7 +168,7 @@ private slots:
     void speakPauseResumeAndClearAreHeardAtTheServer() {
         TForm1 form;
         form.show();
-        QTest::qWait(50);
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.Memo1->setFocus();
         QTest::keyClicks(form.Memo1, longText);
 
@@ -157,7 +177,7 @@ private slots:
         QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
         QVERIFY2(soundArrives(*monitor, spoke, 4000), "Speak gave no sound at the server");
 
-        QTest::qWait(300);
+        QVERIFY2(wordHeardAfter(form, 0, 3000), "no word past the first was heard");
         const Clock::time_point paused = Clock::now();
         QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
         QVERIFY2(staysQuiet(*monitor, paused), "sound went on after Pause");
@@ -166,7 +186,7 @@ private slots:
         QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
         QVERIFY2(soundArrives(*monitor, resumed, 1000), "Speak after Pause did not resume");
 
-        QTest::qWait(300);
+        QVERIFY2(wordHeardAfter(form, wordHeard(form), 3000), "no further word was heard");
         const Clock::time_point cleared = Clock::now();
         QTest::mouseClick(form.BitBtn3, Qt::LeftButton);
         QVERIFY(form.Memo1->toPlainText().isEmpty());
