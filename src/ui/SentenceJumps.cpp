@@ -28,6 +28,18 @@ bool blank(QStringView text) {
 
 }  // namespace
 
+int startOfSentence(const QTextDocument& document, int position) {
+    const int end = lastPosition(document);
+    const int at = std::clamp(position, 0, end);
+    const int from = std::max(0, at - kWindow);
+    // Text after the position too: whether a boundary is one can depend on what follows it.
+    const QString text = textBetween(document, from, std::min(end, at + kWindow));
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Sentence, text);
+    // The last boundary at or before the position.
+    finder.setPosition(std::min<qsizetype>(at - from + 1, text.size()));
+    return from + int(std::max<qsizetype>(finder.toPreviousBoundary(), 0));
+}
+
 int next(const QTextDocument& document, int sentenceStart) {
     const int end = lastPosition(document);
     const int from = std::clamp(sentenceStart, 0, end);

@@ -78,6 +78,8 @@ public:
     QAction* SaveSpeechAs1;
     // Following the speech (Tools).
     QAction *SpeakFromCursor1, *SpeakSelection1, *PreviousSentence1, *NextSentence1;
+    /// F10: opens the menu bar's first menu; in no menu.
+    QAction* OpenMenuBar1;
 
     // Pages.
     QTabWidget* PageControl1;
@@ -217,6 +219,8 @@ private:
     void connectFollowAlong();
     /// Speaks Memo1's text from a document position to another (-1: its end), as Speak does.
     void speakMemoFrom(int documentStart, int documentEnd);
+    /// Where the sentence that holds Memo1's cursor starts.
+    int cursorSentenceStart() const;
     void rememberChoices();
     /// Hands the chosen voice to SpVoice1, after Speak, with the rate and volume.
     void applyVoice();

@@ -100,27 +100,32 @@ void TForm1::buildMenu() {
         menu->addAction(action);
         return action;
     };
-    File1 = named(MainMenu1->addMenu(tr("File")), "File1");
-    SaveText1 = item(File1, "SaveText1", tr("Save Text"), QKeySequence(Qt::CTRL | Qt::Key_S),
+    File1 = named(MainMenu1->addMenu(tr("&File")), "File1");
+    SaveText1 = item(File1, "SaveText1", tr("&Save Text"), QKeySequence(Qt::CTRL | Qt::Key_S),
                      ownIcon(":/icons/save.svg"));
-    LoadText1 = item(File1, "LoadText1", tr("Open Text"), QKeySequence(Qt::CTRL | Qt::Key_O),
+    LoadText1 = item(File1, "LoadText1", tr("&Open Text"), QKeySequence(Qt::CTRL | Qt::Key_O),
                      ownIcon(":/icons/open.svg"));
-    View1 = named(MainMenu1->addMenu(tr("View")), "View1");
-    MinimizeApplication1 = item(View1, "MinimizeApplication1", tr("Minimize Application"), {},
+    View1 = named(MainMenu1->addMenu(tr("&View")), "View1");
+    MinimizeApplication1 = item(View1, "MinimizeApplication1", tr("&Minimize Application"), {},
                                 ownIcon(":/icons/minimize.svg"));
-    NormalApplication1 = item(View1, "NormalApplication1", tr("Normal Application"), {},
+    NormalApplication1 = item(View1, "NormalApplication1", tr("&Normal Application"), {},
                               ownIcon(":/icons/normal.svg"));
-    MaximizeApplication1 = item(View1, "MaximizeApplication1", tr("Maximize Application"), {},
+    MaximizeApplication1 = item(View1, "MaximizeApplication1", tr("Ma&ximize Application"), {},
                                 ownIcon(":/icons/maximize.svg"));
-    Tools1 = named(MainMenu1->addMenu(tr("Tools")), "Tools1");
-    OpenFileLocation1 = item(Tools1, "OpenFileLocation1", tr("Open File Location"),
+    Tools1 = named(MainMenu1->addMenu(tr("&Tools")), "Tools1");
+    OpenFileLocation1 = item(Tools1, "OpenFileLocation1", tr("&Open File Location"),
                              QKeySequence(Qt::ALT | Qt::Key_O), ownIcon(":/icons/folder.svg"));
-    Help1 = named(MainMenu1->addMenu(tr("Help")), "Help1");
-    About1 = item(Help1, "About1", tr("About"), QKeySequence(Qt::Key_F1), QIcon());
+    Help1 = named(MainMenu1->addMenu(tr("&Help")), "Help1");
+    About1 = item(Help1, "About1", tr("&About"), QKeySequence(Qt::Key_F1), QIcon());
     //: A menu of its own, holding Exit Application.
-    Exit1 = named(MainMenu1->addMenu(tr("Exit")), "Exit1");
-    ExitApplication1 = item(Exit1, "ExitApplication1", tr("Exit Application"),
+    Exit1 = named(MainMenu1->addMenu(tr("E&xit")), "Exit1");
+    ExitApplication1 = item(Exit1, "ExitApplication1", tr("E&xit Application"),
                             QKeySequence(Qt::ALT | Qt::Key_F4), ownIcon(":/icons/exit.svg"));
+    // F10 opens the menus, as on the other desktops; Qt's menu bar does not take the key itself.
+    OpenMenuBar1 = named(new QAction(this), "OpenMenuBar1");
+    OpenMenuBar1->setShortcut(QKeySequence(Qt::Key_F10));
+    OpenMenuBar1->setShortcutContext(Qt::WindowShortcut);
+    addAction(OpenMenuBar1);
 }
 
 void TForm1::buildTextPage() {
@@ -134,6 +139,9 @@ void TForm1::buildTextPage() {
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setAccessibleName(tr("Text to read"));
+    // Tab goes on to the next control, as in a form; Ctrl+Tab types a tab (TForm1::eventFilter).
+    Memo1->setTabChangesFocus(true);
+    Memo1->installEventFilter(this);
     page->addWidget(Memo1, 1);
 
     Panel2 = panel(TabSheet1, "Panel2");

@@ -68,8 +68,8 @@ private slots:
     void theWindowIsBuiltInGerman() {
         QCOMPARE(installTranslations(*qApp, {"de-de"}).language, QString("de"));
         TForm1 form;
-        QCOMPARE(form.File1->title(), QString("Datei"));
-        QCOMPARE(form.LoadText1->text(), QString("Text öffnen"));
+        QCOMPARE(form.File1->title(), QString("&Datei"));
+        QCOMPARE(form.LoadText1->text(), QString("Text ö&ffnen"));
         QCOMPARE(form.BitBtn1->text(), QString("Sprechen"));
         QCOMPARE(form.GroupBox1->title(), QString("    Eigenschaften:"));
         QCOMPARE(form.Label7->text(), QString("Sprache:"));
@@ -89,7 +89,7 @@ private slots:
     void theWindowStaysEnglish() {
         QCOMPARE(installTranslations(*qApp, {"en-us", "de"}).language, QString());
         TForm1 form;
-        QCOMPARE(form.File1->title(), QString("File"));
+        QCOMPARE(form.File1->title(), QString("&File"));
         QCOMPARE(form.BitBtn1->text(), QString("Speak"));
         QCOMPARE(form.GroupBox1->title(), QString("    Attributes:"));
         QCOMPARE(form.Label7->text(), QString("Language:"));
