@@ -79,9 +79,9 @@ TForm1::TForm1(QWidget* parent, const QString& settingsFile)
     buildAttributePanel();
     buildFollowAlongCommands();
     buildRecordingCommands();
-    Panel1->setParent(client);
+    ScrollBox2->setParent(client);
     row->addWidget(PageControl1, 1);
-    row->addWidget(Panel1);
+    row->addWidget(ScrollBox2);
     setCentralWidget(client);
     FocusRingStyle::applyTo(this);
 
@@ -155,6 +155,13 @@ void TForm1::connectHandlers() {
     connect(textSave, &TextSaveQueue::finished, this, guarded(this, &TForm1::textSaveFinished));
     connect(OpenMenuBar1, &QAction::triggered, this,
             guarded([this] { MainMenu1->setActiveAction(File1->menuAction()); }));
+    // A control the keyboard reaches in the attribute column is scrolled into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        guarded([this, now] {
+            if (now && ScrollBox2->widget()->isAncestorOf(now))
+                ScrollBox2->ensureWidgetVisible(now);
+        })();
+    });
     connectFollowAlong();
 }
 

@@ -101,7 +101,8 @@ public:
     QScrollArea* ScrollBox1;
     std::vector<QPushButton*> PhraseButtons;
 
-    // Attribute panel.
+    // Attribute panel, in a column that scrolls when the window is too short for it.
+    QScrollArea* ScrollBox2;
     QFrame *Panel1, *Panel5, *Panel4, *Panel6, *Panel11;
     IconGroupBox *GroupBox1, *GroupBox4, *GroupBox5;
     // In "Recording:": Save Speech As, and while it runs its Cancel, progress and length.

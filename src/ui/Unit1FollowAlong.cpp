@@ -76,7 +76,9 @@ void TForm1::speakMemoFrom(int documentStart, int documentEnd) {
 }
 
 void TForm1::SpeakFromCursor1Click() {
-    speakMemoFrom(Memo1->textCursor().position(), -1);
+    // A cursor inside a word speaks the whole word.
+    speakMemoFrom(SentenceJumps::startOfWord(*Memo1->document(), Memo1->textCursor().position()),
+                  -1);
 }
 
 void TForm1::SpeakSelection1Click() {

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
+#include <algorithm>
 #include <limits>
 
 #include "speech/SpeechLib_TLB.h"
@@ -71,14 +73,45 @@ QLabel* scaleLabel(QWidget* parent, const char* name, const QString& text) {
     return label;
 }
 
-/// A slider's value display, in dark grey.
-QLabel* valueLabel(QWidget* parent, const char* name, const QString& text) {
-    QLabel* label = scaleLabel(parent, name, text);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(53, 53, 53));
-    label->setPalette(palette);
-    return label;
-}
+/// Holds the attribute panel: as wide as the panel needs, and scrolling up and down when the
+/// window is shorter than the panel, so that nothing in it is squeezed or cut.
+class ColumnScrollArea : public QScrollArea {
+public:
+    ColumnScrollArea() {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        verticalScrollBar()->installEventFilter(this);
+    }
+
+    QSize sizeHint() const override { return {columnWidth(), QScrollArea::sizeHint().height()}; }
+    QSize minimumSizeHint() const override {
+        return {columnWidth(), QScrollArea::minimumSizeHint().height()};
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The panel needs more room (a longer translation, the recording's progress), or the
+        // scroll bar comes or goes: the window's layout asks this column again.
+        const bool panelChanged = watched == widget() && event->type() == QEvent::LayoutRequest;
+        const bool barShownOrHidden =
+            watched == verticalScrollBar() &&
+            (event->type() == QEvent::Show || event->type() == QEvent::Hide);
+        if (panelChanged || barShownOrHidden) updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    int columnWidth() const {
+        const QWidget* panel = widget();
+        if (!panel) return 0;
+        // The scroll bar widens the column rather than narrowing the panel.
+        const int bar =
+            verticalScrollBar()->isVisible() ? verticalScrollBar()->sizeHint().width() : 0;
+        return std::max(panel->sizeHint().width(), panel->minimumWidth()) + 2 * frameWidth() + bar;
+    }
+};
 
 QLabel* groupIcon(const char* name, const char* drawing) {
     auto* label = named(new QLabel, name);
@@ -297,7 +330,6 @@ void TForm1::buildAttributePanel() {
         holder->setFixedWidth(scaled(113));
         auto* box = group = named(new QGroupBox(title, holder), groupName);
         box->setFont(tahoma(15, true));
-        box->setMinimumHeight(scaled(195));
         bareLayout<QVBoxLayout>(holder)->addWidget(box);
         auto* grid = new QGridLayout(box);
         grid->setContentsMargins(scaled(4), scaled(4), scaled(4), scaled(4));
@@ -313,7 +345,7 @@ void TForm1::buildAttributePanel() {
         slider->setPageStep((maximum - minimum) / 10);
         slider->setFixedHeight(scaled(150));
         slider->setAccessibleName(accessibleName);
-        value = valueLabel(box, valueName, QString::number(position));
+        value = scaleLabel(box, valueName, QString::number(position));
         grid->addWidget(top, 0, 0, Qt::AlignLeft);
         grid->addWidget(slider, 1, 0, Qt::AlignHCenter);
         grid->addWidget(bottom, 2, 0, Qt::AlignLeft);
@@ -364,4 +396,7 @@ void TForm1::buildAttributePanel() {
     GroupBox5->hide();
     column->addWidget(GroupBox5);
     column->addStretch(1);
+
+    ScrollBox2 = named(new ColumnScrollArea, "ScrollBox2");
+    ScrollBox2->setWidget(Panel1);
 }

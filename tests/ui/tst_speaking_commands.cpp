@@ -153,6 +153,14 @@ private slots:
         QTest::newRow("speak from the cursor never clears the text")
             << QStringList{"check", "type=ab cd", "cursor=3", "from cursor"}
             << QStringList{"1:Speak(cd,1)", "1:Rate=0", "1:Volume=50"} << "" << false << "ab cd";
+        QTest::newRow("speak from the cursor inside a word starts at the word")
+            << QStringList{"type=at home now", "cursor=4", "from cursor"}
+            << QStringList{"1:Speak(home now,1)", "1:Rate=0", "1:Volume=50"} << "" << false
+            << "at home now";
+        QTest::newRow("speak from the cursor at a word's end")
+            << QStringList{"type=at home now", "cursor=7", "from cursor"}
+            << QStringList{"1:Speak( now,1)", "1:Rate=0", "1:Volume=50"} << "" << false
+            << "at home now";
         QTest::newRow("next sentence with nothing spoken reads the one after the cursor's")
             << QStringList{"type=One here. Two there. Three.", "cursor=2", "next sentence"}
             << QStringList{"1:Speak(Two there. Three.,1)", "1:Rate=0", "1:Volume=50"} << "" << false
