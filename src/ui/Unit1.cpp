@@ -228,7 +228,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     // Tab leaves the text area, so Ctrl+Tab types a tab there.
     if (watched == Memo1 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier) {
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier &&
+            !Memo1->isReadOnly()) {
             Memo1->insertPlainText(QStringLiteral("\t"));
             return true;
         }
