@@ -488,57 +488,57 @@
         <translation>Die Datei „%1“ kann nicht geöffnet werden. Nicht genügend Arbeitsspeicher</translation>
     </message>
     <message>
-        <source>File</source>
-        <translation>Datei</translation>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
     </message>
     <message>
-        <source>Save Text</source>
-        <translation>Text speichern</translation>
+        <source>&amp;Save Text</source>
+        <translation>Text &amp;speichern</translation>
     </message>
     <message>
-        <source>Open Text</source>
-        <translation>Text öffnen</translation>
+        <source>&amp;Open Text</source>
+        <translation>Text ö&amp;ffnen</translation>
     </message>
     <message>
-        <source>View</source>
-        <translation>Ansicht</translation>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
     </message>
     <message>
-        <source>Minimize Application</source>
-        <translation>Programm minimieren</translation>
+        <source>&amp;Minimize Application</source>
+        <translation>Programm &amp;minimieren</translation>
     </message>
     <message>
-        <source>Normal Application</source>
-        <translation>Programm in normaler Größe</translation>
+        <source>&amp;Normal Application</source>
+        <translation>Programm in &amp;normaler Größe</translation>
     </message>
     <message>
-        <source>Maximize Application</source>
-        <translation>Programm maximieren</translation>
+        <source>Ma&amp;ximize Application</source>
+        <translation>Programm ma&amp;ximieren</translation>
     </message>
     <message>
-        <source>Tools</source>
-        <translation>Extras</translation>
+        <source>&amp;Tools</source>
+        <translation>E&amp;xtras</translation>
     </message>
     <message>
-        <source>Open File Location</source>
-        <translation>Dateispeicherort öffnen</translation>
+        <source>&amp;Open File Location</source>
+        <translation>Dateispeicherort ö&amp;ffnen</translation>
     </message>
     <message>
-        <source>Help</source>
-        <translation>Hilfe</translation>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
     </message>
     <message>
-        <source>About</source>
-        <translation>Über</translation>
+        <source>&amp;About</source>
+        <translation>Ü&amp;ber</translation>
     </message>
     <message>
-        <source>Exit</source>
+        <source>E&amp;xit</source>
         <extracomment>A menu of its own, holding Exit Application.</extracomment>
-        <translation>Beenden</translation>
+        <translation>&amp;Beenden</translation>
     </message>
     <message>
-        <source>Exit Application</source>
-        <translation>Programm beenden</translation>
+        <source>E&amp;xit Application</source>
+        <translation>Programm &amp;beenden</translation>
     </message>
     <message>
         <source>Text-To-Speech</source>
@@ -663,20 +663,25 @@
         <translation>Satz nicht vorhanden</translation>
     </message>
     <message>
-        <source>Speak from Cursor</source>
-        <translation>Ab Cursor sprechen</translation>
+        <source>Speak from &amp;Cursor</source>
+        <translation>Ab &amp;Cursor sprechen</translation>
     </message>
     <message>
-        <source>Speak Selection</source>
-        <translation>Auswahl sprechen</translation>
+        <source>Speak &amp;Selection</source>
+        <translation>&amp;Auswahl sprechen</translation>
     </message>
     <message>
-        <source>Previous Sentence</source>
-        <translation>Vorheriger Satz</translation>
+        <source>&amp;Previous Sentence</source>
+        <translation>&amp;Vorheriger Satz</translation>
     </message>
     <message>
-        <source>Next Sentence</source>
-        <translation>Nächster Satz</translation>
+        <source>&amp;Next Sentence</source>
+        <translation>&amp;Nächster Satz</translation>
+    </message>
+    <message>
+        <source>Save Speech &amp;As…</source>
+        <extracomment>The File menu&apos;s item; the Recording group&apos;s button says the same without the mnemonic.</extracomment>
+        <translation>Sprache speichern &amp;unter …</translation>
     </message>
     <message>
         <source>Save Speech As…</source>

@@ -1,5 +1,6 @@
 #include "ui/SentenceJumps.h"
 
+#include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -27,6 +28,30 @@ bool blank(QStringView text) {
 }
 
 }  // namespace
+
+int startOfSentence(const QTextDocument& document, int position) {
+    const int end = lastPosition(document);
+    const int at = std::clamp(position, 0, end);
+    const int from = std::max(0, at - kWindow);
+    // Text after the position too: whether a boundary is one can depend on what follows it.
+    const QString text = textBetween(document, from, std::min(end, at + kWindow));
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Sentence, text);
+    // The last boundary at or before the position.
+    finder.setPosition(std::min<qsizetype>(at - from + 1, text.size()));
+    return from + int(std::max<qsizetype>(finder.toPreviousBoundary(), 0));
+}
+
+int startOfWord(const QTextDocument& document, int position) {
+    const QTextBlock block = document.findBlock(position);
+    if (!block.isValid()) return position;
+    const QString text = block.text();  // words never cross a line break
+    const int at = position - block.position();
+    if (at <= 0 || at >= text.size()) return position;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
+    finder.setPosition(at);
+    if (finder.isAtBoundary()) return position;
+    return block.position() + int(std::max<qsizetype>(finder.toPreviousBoundary(), 0));
+}
 
 int next(const QTextDocument& document, int sentenceStart) {
     const int end = lastPosition(document);

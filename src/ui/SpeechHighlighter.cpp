@@ -27,6 +27,14 @@ SpeechHighlighter::SpeechHighlighter(QPlainTextEdit* editor) : QObject(editor), 
 }
 
 void SpeechHighlighter::begin(SpokenTextMap textMap) {
+    // The selection is let go while reading; a jump while reading keeps the one held since
+    // the reading began.
+    if (QTextCursor cursor = editor->textCursor(); cursor.hasSelection()) {
+        heldSelection = cursor;
+        heldRevision = editor->document()->revision();
+        cursor.clearSelection();
+        setCursorInPlace(cursor);
+    }
     map = std::move(textMap);
     active = true;
     wordRange = sentenceRange = QTextCursor();
@@ -41,6 +49,12 @@ void SpeechHighlighter::end() {
     wordRange = sentenceRange = QTextCursor();
     sentenceHeard.invalidate();
     editor->setExtraSelections({});
+    if (heldSelection.isNull()) return;
+    const QTextCursor held = std::exchange(heldSelection, QTextCursor());
+    const QTextCursor now = editor->textCursor();
+    if (editor->document()->revision() == heldRevision && !now.hasSelection() &&
+        now.position() == held.position())
+        setCursorInPlace(held);
 }
 
 void SpeechHighlighter::word(int characterPosition, int length) {
@@ -109,10 +123,12 @@ void SpeechHighlighter::keepInView() {
     if (userMoved.isValid() && userMoved.elapsed() < kUserTakesOverMs) return;
     QScrollBar* bar = editor->verticalScrollBar();
     const int height = editor->viewport()->height();
+    // A third of the view below the word shows what comes next, as a reader looks ahead.
+    const int lowest = height * 2 / 3;
     QTextCursor start = wordRange;
     start.setPosition(wordRange.selectionStart());
     const QRect now = editor->cursorRect(start);
-    if (now.top() >= 0 && now.bottom() <= height) return;
+    if (now.top() >= 0 && now.bottom() <= lowest) return;
     scrolling = true;
     if (now.top() < -height || now.bottom() > 2 * height) {
         // Far away (a jump): straight to the word's line, then as below.
@@ -122,16 +138,28 @@ void SpeechHighlighter::keepInView() {
         bar->setValue(block.firstLineNumber() + (line.isValid() ? line.lineNumber() : 0));
     }
     // A line at a time, so the view moves only as far as it must.
+    // In a view too short for that, the word's line stays at the top.
     for (int guard = 0; guard < 256; ++guard) {
         const QRect at = editor->cursorRect(start);
-        if (at.bottom() > height && bar->value() < bar->maximum())
-            bar->setValue(bar->value() + 1);
-        else if (at.top() < 0 && bar->value() > bar->minimum())
+        if (at.top() < 0 && bar->value() > bar->minimum())
             bar->setValue(bar->value() - 1);
+        else if (at.bottom() > lowest && at.top() >= at.height() && bar->value() < bar->maximum())
+            bar->setValue(bar->value() + 1);
         else
             break;
     }
     scrolling = false;
+}
+
+void SpeechHighlighter::setCursorInPlace(const QTextCursor& cursor) {
+    QScrollBar* bar = editor->verticalScrollBar();
+    const int value = bar->value();
+    const bool wasScrolling = std::exchange(scrolling, true);
+    const QElapsedTimer moved = userMoved;
+    editor->setTextCursor(cursor);
+    bar->setValue(value);
+    userMoved = moved;
+    scrolling = wasScrolling;
 }
 
 void SpeechHighlighter::userMovedTheView() {

@@ -9,8 +9,11 @@
 class QPlainTextEdit;
 
 /// Shows in a text area where its speech is: the word being heard, and its sentence more
-/// lightly, in the palette's highlight colours, and keeps the word in view, scrolling no more
-/// than it must. A user who scrolls or moves the cursor takes the view over for a few seconds.
+/// lightly, in the palette's highlight colours, and keeps the word in the upper two thirds of
+/// the view, so that the lines after it can be seen, scrolling no more than it must. A user who
+/// scrolls or moves the cursor takes the view over for a few seconds. The area's selection,
+/// painted in the same colour over the word, is let go while the text is read and given back
+/// when the reading ends, unless the text or the cursor changed meanwhile.
 /// Any edit of the text ends the highlighting (the speech goes on; the highlight goes when the
 /// edit is done); so do the end of speech and a text that is not the area's being spoken.
 class SpeechHighlighter : public QObject {
@@ -41,6 +44,8 @@ private:
     void show();
     void keepInView();
     void userMovedTheView();
+    /// Gives the area a cursor without moving its view or counting as the user's move.
+    void setCursorInPlace(const QTextCursor& cursor);
 
     QPlainTextEdit* const editor;
     SpokenTextMap map;
@@ -50,4 +55,7 @@ private:
     QElapsedTimer sentenceHeard;
     QElapsedTimer userMoved;  // invalid until the user moves the view
     bool scrolling = false;   // the view is moved by us, not the user
+    // The selection let go while reading, and the document's revision then.
+    QTextCursor heldSelection;
+    int heldRevision = 0;
 };

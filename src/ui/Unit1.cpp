@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -23,6 +24,7 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/Errors.h"
 #include "speech/SpeechLib_TLB.h"
+#include "ui/FocusRingStyle.h"
 #include "ui/IconGroupBox.h"
 #include "ui/Metrics.h"
 #include "ui/PhraseFileQueue.h"
@@ -77,10 +79,11 @@ TForm1::TForm1(QWidget* parent, const QString& settingsFile)
     buildAttributePanel();
     buildFollowAlongCommands();
     buildRecordingCommands();
-    Panel1->setParent(client);
+    ScrollBox2->setParent(client);
     row->addWidget(PageControl1, 1);
-    row->addWidget(Panel1);
+    row->addWidget(ScrollBox2);
     setCentralWidget(client);
+    FocusRingStyle::applyTo(this);
 
     phraseFile = new PhraseFileQueue(this);
     textSave = new TextSaveQueue(this);
@@ -89,6 +92,8 @@ TForm1::TForm1(QWidget* parent, const QString& settingsFile)
     CheckBox1->setChecked(settings->clearMemoWhenSpeak());
     connectHandlers();
     setTabOrder();
+    // Typing goes into the text from the start.
+    Memo1->setFocus();
     resize(scaled(986), scaled(690) + MainMenu1->sizeHint().height());
     // Centred on the desktop when first shown (where the window system lets programs place
     // their windows), unless it is remembered elsewhere.
@@ -157,6 +162,15 @@ void TForm1::connectHandlers() {
     connect(ExitApplication1, &QAction::triggered, this,
             guarded(this, &TForm1::ExitApplication1Click));
     connect(textSave, &TextSaveQueue::finished, this, guarded(this, &TForm1::textSaveFinished));
+    connect(OpenMenuBar1, &QAction::triggered, this,
+            guarded([this] { MainMenu1->setActiveAction(File1->menuAction()); }));
+    // A control the keyboard reaches in the attribute column is scrolled into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        guarded([this, now] {
+            if (now && ScrollBox2->widget()->isAncestorOf(now))
+                ScrollBox2->ensureWidgetVisible(now);
+        })();
+    });
     connectFollowAlong();
 }
 
@@ -190,6 +204,8 @@ void TForm1::FormShow() {
     showPhrasePage();
     phraseFile->refresh(true);
     PageControl1->setCurrentWidget(TabSheet1);
+    // The page switches above took the focus along: it goes back into the text.
+    Memo1->setFocus();
     // The voices are read on the engine's thread; the lists fill when they come.
     Voices->load([this]() -> Ref<ISpeechVoiceCatalog> {
         try {
@@ -218,6 +234,15 @@ void TForm1::FormResize() {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     // The grid's width settles after the window's layout runs; fit the column then too.
     if (watched == StringGrid1 && event->type() == QEvent::Resize) ColumnFit();
+    // Tab leaves the text area, so Ctrl+Tab types a tab there.
+    if (watched == Memo1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier &&
+            !Memo1->isReadOnly()) {
+            Memo1->insertPlainText(QStringLiteral("\t"));
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -78,6 +78,8 @@ public:
     QAction* SaveSpeechAs1;
     // Following the speech (Tools).
     QAction *SpeakFromCursor1, *SpeakSelection1, *PreviousSentence1, *NextSentence1;
+    /// F10: opens the menu bar's first menu; in no menu.
+    QAction* OpenMenuBar1;
 
     // Pages.
     QTabWidget* PageControl1;
@@ -99,7 +101,8 @@ public:
     QScrollArea* ScrollBox1;
     std::vector<QPushButton*> PhraseButtons;
 
-    // Attribute panel.
+    // Attribute panel, in a column that scrolls when the window is too short for it.
+    QScrollArea* ScrollBox2;
     QFrame *Panel1, *Panel5, *Panel4, *Panel6, *Panel11;
     IconGroupBox *GroupBox1, *GroupBox4, *GroupBox5;
     // In "Recording:": Save Speech As, and while it runs its Cancel, progress and length.
@@ -218,6 +221,8 @@ private:
     void connectFollowAlong();
     /// Speaks Memo1's text from a document position to another (-1: its end), as Speak does.
     void speakMemoFrom(int documentStart, int documentEnd);
+    /// Where the sentence that holds Memo1's cursor starts.
+    int cursorSentenceStart() const;
     void rememberChoices();
     /// Hands the chosen voice to SpVoice1, after Speak, with the rate and volume.
     void applyVoice();

@@ -24,13 +24,13 @@ void TForm1::buildFollowAlongCommands() {
     };
     // Keys nothing else uses: not the menus' own, nor the text area's editing and moving keys.
     Tools1->addSeparator();
-    SpeakFromCursor1 = item("SpeakFromCursor1", tr("Speak from Cursor"), QKeySequence(Qt::Key_F5));
-    SpeakSelection1 = item("SpeakSelection1", tr("Speak Selection"), QKeySequence(Qt::Key_F6));
+    SpeakFromCursor1 = item("SpeakFromCursor1", tr("Speak from &Cursor"), QKeySequence(Qt::Key_F5));
+    SpeakSelection1 = item("SpeakSelection1", tr("Speak &Selection"), QKeySequence(Qt::Key_F6));
     SpeakSelection1->setEnabled(false);
     PreviousSentence1 =
-        item("PreviousSentence1", tr("Previous Sentence"), QKeySequence(Qt::ALT | Qt::Key_Left));
+        item("PreviousSentence1", tr("&Previous Sentence"), QKeySequence(Qt::ALT | Qt::Key_Left));
     NextSentence1 =
-        item("NextSentence1", tr("Next Sentence"), QKeySequence(Qt::ALT | Qt::Key_Right));
+        item("NextSentence1", tr("&Next Sentence"), QKeySequence(Qt::ALT | Qt::Key_Right));
 
     Highlighter = new SpeechHighlighter(Memo1);
     Highlighter->setObjectName(QStringLiteral("Highlighter"));
@@ -76,7 +76,9 @@ void TForm1::speakMemoFrom(int documentStart, int documentEnd) {
 }
 
 void TForm1::SpeakFromCursor1Click() {
-    speakMemoFrom(Memo1->textCursor().position(), -1);
+    // A cursor inside a word speaks the whole word.
+    speakMemoFrom(SentenceJumps::startOfWord(*Memo1->document(), Memo1->textCursor().position()),
+                  -1);
 }
 
 void TForm1::SpeakSelection1Click() {
@@ -85,19 +87,26 @@ void TForm1::SpeakSelection1Click() {
     speakMemoFrom(cursor.selectionStart(), cursor.selectionEnd());
 }
 
+int TForm1::cursorSentenceStart() const {
+    return SentenceJumps::startOfSentence(*Memo1->document(), Memo1->textCursor().position());
+}
+
 void TForm1::NextSentence1Click() {
-    const int current = Highlighter->sentenceStart();
-    if (current < 0) return;  // the text area's speech is not under way
+    int current = Highlighter->sentenceStart();
+    // The text area's speech is not under way: from the sentence after the cursor's.
+    if (current < 0) current = cursorSentenceStart();
     const int next = SentenceJumps::next(*Memo1->document(), current);
     if (next >= 0) speakMemoFrom(next, -1);
 }
 
 void TForm1::PreviousSentence1Click() {
-    const int current = Highlighter->sentenceStart();
-    if (current < 0) return;
-    // Within a sentence's first second, Previous means the one before, as in media players.
+    const int speaking = Highlighter->sentenceStart();
+    const int current = speaking >= 0 ? speaking : cursorSentenceStart();
+    // Within a sentence's first second, Previous means the one before, as in media players;
+    // later it starts the sentence again. With nothing of the text area being spoken it is the
+    // sentence before the cursor's (the cursor's own when it is the first).
     int target = current;
-    if (Highlighter->sentenceHeardMs() < 1000) {
+    if (speaking < 0 || Highlighter->sentenceHeardMs() < 1000) {
         const int previous = SentenceJumps::previous(*Memo1->document(), current);
         if (previous >= 0) target = previous;
     }

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
+#include <algorithm>
 #include <limits>
 
 #include "speech/SpeechLib_TLB.h"
@@ -71,14 +73,45 @@ QLabel* scaleLabel(QWidget* parent, const char* name, const QString& text) {
     return label;
 }
 
-/// A slider's value display, in dark grey.
-QLabel* valueLabel(QWidget* parent, const char* name, const QString& text) {
-    QLabel* label = scaleLabel(parent, name, text);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(53, 53, 53));
-    label->setPalette(palette);
-    return label;
-}
+/// Holds the attribute panel: as wide as the panel needs, and scrolling up and down when the
+/// window is shorter than the panel, so that nothing in it is squeezed or cut.
+class ColumnScrollArea : public QScrollArea {
+public:
+    ColumnScrollArea() {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        verticalScrollBar()->installEventFilter(this);
+    }
+
+    QSize sizeHint() const override { return {columnWidth(), QScrollArea::sizeHint().height()}; }
+    QSize minimumSizeHint() const override {
+        return {columnWidth(), QScrollArea::minimumSizeHint().height()};
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The panel needs more room (a longer translation, the recording's progress), or the
+        // scroll bar comes or goes: the window's layout asks this column again.
+        const bool panelChanged = watched == widget() && event->type() == QEvent::LayoutRequest;
+        const bool barShownOrHidden =
+            watched == verticalScrollBar() &&
+            (event->type() == QEvent::Show || event->type() == QEvent::Hide);
+        if (panelChanged || barShownOrHidden) updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    int columnWidth() const {
+        const QWidget* panel = widget();
+        if (!panel) return 0;
+        // The scroll bar widens the column rather than narrowing the panel.
+        const int bar =
+            verticalScrollBar()->isVisible() ? verticalScrollBar()->sizeHint().width() : 0;
+        return std::max(panel->sizeHint().width(), panel->minimumWidth()) + 2 * frameWidth() + bar;
+    }
+};
 
 QLabel* groupIcon(const char* name, const char* drawing) {
     auto* label = named(new QLabel, name);
@@ -100,27 +133,32 @@ void TForm1::buildMenu() {
         menu->addAction(action);
         return action;
     };
-    File1 = named(MainMenu1->addMenu(tr("File")), "File1");
-    SaveText1 = item(File1, "SaveText1", tr("Save Text"), QKeySequence(Qt::CTRL | Qt::Key_S),
+    File1 = named(MainMenu1->addMenu(tr("&File")), "File1");
+    SaveText1 = item(File1, "SaveText1", tr("&Save Text"), QKeySequence(Qt::CTRL | Qt::Key_S),
                      ownIcon(":/icons/save.svg"));
-    LoadText1 = item(File1, "LoadText1", tr("Open Text"), QKeySequence(Qt::CTRL | Qt::Key_O),
+    LoadText1 = item(File1, "LoadText1", tr("&Open Text"), QKeySequence(Qt::CTRL | Qt::Key_O),
                      ownIcon(":/icons/open.svg"));
-    View1 = named(MainMenu1->addMenu(tr("View")), "View1");
-    MinimizeApplication1 = item(View1, "MinimizeApplication1", tr("Minimize Application"), {},
+    View1 = named(MainMenu1->addMenu(tr("&View")), "View1");
+    MinimizeApplication1 = item(View1, "MinimizeApplication1", tr("&Minimize Application"), {},
                                 ownIcon(":/icons/minimize.svg"));
-    NormalApplication1 = item(View1, "NormalApplication1", tr("Normal Application"), {},
+    NormalApplication1 = item(View1, "NormalApplication1", tr("&Normal Application"), {},
                               ownIcon(":/icons/normal.svg"));
-    MaximizeApplication1 = item(View1, "MaximizeApplication1", tr("Maximize Application"), {},
+    MaximizeApplication1 = item(View1, "MaximizeApplication1", tr("Ma&ximize Application"), {},
                                 ownIcon(":/icons/maximize.svg"));
-    Tools1 = named(MainMenu1->addMenu(tr("Tools")), "Tools1");
-    OpenFileLocation1 = item(Tools1, "OpenFileLocation1", tr("Open File Location"),
+    Tools1 = named(MainMenu1->addMenu(tr("&Tools")), "Tools1");
+    OpenFileLocation1 = item(Tools1, "OpenFileLocation1", tr("&Open File Location"),
                              QKeySequence(Qt::ALT | Qt::Key_O), ownIcon(":/icons/folder.svg"));
-    Help1 = named(MainMenu1->addMenu(tr("Help")), "Help1");
-    About1 = item(Help1, "About1", tr("About"), QKeySequence(Qt::Key_F1), QIcon());
+    Help1 = named(MainMenu1->addMenu(tr("&Help")), "Help1");
+    About1 = item(Help1, "About1", tr("&About"), QKeySequence(Qt::Key_F1), QIcon());
     //: A menu of its own, holding Exit Application.
-    Exit1 = named(MainMenu1->addMenu(tr("Exit")), "Exit1");
-    ExitApplication1 = item(Exit1, "ExitApplication1", tr("Exit Application"),
+    Exit1 = named(MainMenu1->addMenu(tr("E&xit")), "Exit1");
+    ExitApplication1 = item(Exit1, "ExitApplication1", tr("E&xit Application"),
                             QKeySequence(Qt::ALT | Qt::Key_F4), ownIcon(":/icons/exit.svg"));
+    // F10 opens the menus, as on the other desktops; Qt's menu bar does not take the key itself.
+    OpenMenuBar1 = named(new QAction(this), "OpenMenuBar1");
+    OpenMenuBar1->setShortcut(QKeySequence(Qt::Key_F10));
+    OpenMenuBar1->setShortcutContext(Qt::WindowShortcut);
+    addAction(OpenMenuBar1);
 }
 
 void TForm1::buildTextPage() {
@@ -134,6 +172,9 @@ void TForm1::buildTextPage() {
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setAccessibleName(tr("Text to read"));
+    // Tab goes on to the next control, as in a form; Ctrl+Tab types a tab (TForm1::eventFilter).
+    Memo1->setTabChangesFocus(true);
+    Memo1->installEventFilter(this);
     page->addWidget(Memo1, 1);
 
     Panel2 = panel(TabSheet1, "Panel2");
@@ -294,7 +335,6 @@ void TForm1::buildAttributePanel() {
         holder->setFixedWidth(scaled(113));
         auto* box = group = named(new QGroupBox(title, holder), groupName);
         box->setFont(tahoma(15, true));
-        box->setMinimumHeight(scaled(195));
         bareLayout<QVBoxLayout>(holder)->addWidget(box);
         auto* grid = new QGridLayout(box);
         grid->setContentsMargins(scaled(4), scaled(4), scaled(4), scaled(4));
@@ -310,7 +350,7 @@ void TForm1::buildAttributePanel() {
         slider->setPageStep((maximum - minimum) / 10);
         slider->setFixedHeight(scaled(150));
         slider->setAccessibleName(accessibleName);
-        value = valueLabel(box, valueName, QString::number(position));
+        value = scaleLabel(box, valueName, QString::number(position));
         grid->addWidget(top, 0, 0, Qt::AlignLeft);
         grid->addWidget(slider, 1, 0, Qt::AlignHCenter);
         grid->addWidget(bottom, 2, 0, Qt::AlignLeft);
@@ -361,4 +401,7 @@ void TForm1::buildAttributePanel() {
     GroupBox5->hide();
     column->addWidget(GroupBox5);
     column->addStretch(1);
+
+    ScrollBox2 = named(new ColumnScrollArea, "ScrollBox2");
+    ScrollBox2->setWidget(Panel1);
 }

@@ -22,7 +22,8 @@
 #include "ui/VoiceSelection.h"
 
 void TForm1::buildRecordingCommands() {
-    SaveSpeechAs1 = new QAction(tr("Save Speech As…"), this);
+    //: The File menu's item; the Recording group's button says the same without the mnemonic.
+    SaveSpeechAs1 = new QAction(tr("Save Speech &As…"), this);
     SaveSpeechAs1->setObjectName(QStringLiteral("SaveSpeechAs1"));
     SaveSpeechAs1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     SaveSpeechAs1->setShortcutContext(Qt::ApplicationShortcut);

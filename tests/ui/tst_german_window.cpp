@@ -1,12 +1,15 @@
 // The window in the desktop's language: which translation the preferred languages pick, and the
-// main window built after it, in German and in English.
+// main window built after it, in German and in English, down to its smallest size.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTest>
 #include <QTranslator>
@@ -68,8 +71,8 @@ private slots:
     void theWindowIsBuiltInGerman() {
         QCOMPARE(installTranslations(*qApp, {"de-de"}).language, QString("de"));
         TForm1 form;
-        QCOMPARE(form.File1->title(), QString("Datei"));
-        QCOMPARE(form.LoadText1->text(), QString("Text öffnen"));
+        QCOMPARE(form.File1->title(), QString("&Datei"));
+        QCOMPARE(form.LoadText1->text(), QString("Text ö&ffnen"));
         QCOMPARE(form.BitBtn1->text(), QString("Sprechen"));
         QCOMPARE(form.GroupBox1->title(), QString("    Eigenschaften:"));
         QCOMPARE(form.Label7->text(), QString("Sprache:"));
@@ -89,12 +92,59 @@ private slots:
     void theWindowStaysEnglish() {
         QCOMPARE(installTranslations(*qApp, {"en-us", "de"}).language, QString());
         TForm1 form;
-        QCOMPARE(form.File1->title(), QString("File"));
+        QCOMPARE(form.File1->title(), QString("&File"));
         QCOMPARE(form.BitBtn1->text(), QString("Speak"));
         QCOMPARE(form.GroupBox1->title(), QString("    Attributes:"));
         QCOMPARE(form.Label7->text(), QString("Language:"));
         QCOMPARE(form.PhraseButtons[9]->text(), QString("Hello"));
         QCOMPARE(cancelButtonText(), QString("Cancel"));
+    }
+
+    void aShortWindowCutsNothing_data() {
+        QTest::addColumn<QStringList>("preferred");
+        QTest::newRow("English") << QStringList{"en"};
+        QTest::newRow("German") << QStringList{"de-de"};
+    }
+    void aShortWindowCutsNothing() {
+        QFETCH(QStringList, preferred);
+        installTranslations(*qApp, preferred);
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.resize(1, 1);  // as small as the window lets itself be made
+        QTRY_COMPARE(form.size(), form.minimumSize());
+        // Short enough for half a small screen.
+        QVERIFY2(form.height() <= 400, qPrintable(QString::number(form.height())));
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
+        // Each control of the attribute column lies whole within its parent, beside its
+        // siblings, never over them: no slider is clipped and no label lies on a track.
+        const QList<QWidget*> inColumn = form.Panel1->findChildren<QWidget*>();
+        for (QWidget* widget : inColumn) {
+            if (!widget->isVisibleTo(&form) || widget->isWindow()) continue;
+            const QString name =
+                widget->objectName() + " (" + widget->metaObject()->className() + ")";
+            QVERIFY2(widget->parentWidget()->rect().contains(widget->geometry()),
+                     qPrintable(name + " is cut by its parent"));
+            for (QWidget* sibling : inColumn) {
+                if (sibling == widget || sibling->parentWidget() != widget->parentWidget() ||
+                    !sibling->isVisibleTo(&form) || sibling->isWindow())
+                    continue;
+                QVERIFY2(!widget->geometry().intersects(sibling->geometry()),
+                         qPrintable(name + " lies over " + sibling->objectName()));
+            }
+        }
+        // The column scrolls to what the keyboard reaches.
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        for (QWidget* control :
+             {static_cast<QWidget*>(form.CheckBox2), static_cast<QWidget*>(form.TrackBar1)}) {
+            control->setFocus(Qt::TabFocusReason);
+            const QRect shown(control->mapTo(form.ScrollBox2->viewport(), QPoint()),
+                              control->size());
+            QVERIFY2(form.ScrollBox2->viewport()->rect().contains(shown),
+                     qPrintable(control->objectName() + " is out of view"));
+        }
     }
 };
 

@@ -49,6 +49,10 @@ void perform(TForm1& form, FakeVoice::Log& log, const QString& action) {
         form.SpeakFromCursor1->trigger();
     else if (action == "selection")
         form.SpeakSelection1->trigger();
+    else if (action == "next sentence")
+        form.NextSentence1->trigger();
+    else if (action == "previous sentence")
+        form.PreviousSentence1->trigger();
     else
         QFAIL(qPrintable("unknown action " + action));
 }
@@ -149,6 +153,29 @@ private slots:
         QTest::newRow("speak from the cursor never clears the text")
             << QStringList{"check", "type=ab cd", "cursor=3", "from cursor"}
             << QStringList{"1:Speak(cd,1)", "1:Rate=0", "1:Volume=50"} << "" << false << "ab cd";
+        QTest::newRow("speak from the cursor inside a word starts at the word")
+            << QStringList{"type=at home now", "cursor=4", "from cursor"}
+            << QStringList{"1:Speak(home now,1)", "1:Rate=0", "1:Volume=50"} << "" << false
+            << "at home now";
+        QTest::newRow("speak from the cursor at a word's end")
+            << QStringList{"type=at home now", "cursor=7", "from cursor"}
+            << QStringList{"1:Speak( now,1)", "1:Rate=0", "1:Volume=50"} << "" << false
+            << "at home now";
+        QTest::newRow("next sentence with nothing spoken reads the one after the cursor's")
+            << QStringList{"type=One here. Two there. Three.", "cursor=2", "next sentence"}
+            << QStringList{"1:Speak(Two there. Three.,1)", "1:Rate=0", "1:Volume=50"} << "" << false
+            << "One here. Two there. Three.";
+        QTest::newRow("next sentence from the last one reads nothing")
+            << QStringList{"type=One here. Two there. Three.", "cursor=23", "next sentence"}
+            << QStringList{} << "" << false << "One here. Two there. Three.";
+        QTest::newRow("previous sentence with nothing spoken reads the one before the cursor's")
+            << QStringList{"type=One here. Two there. Three.", "cursor=23", "previous sentence"}
+            << QStringList{"1:Speak(Two there. Three.,1)", "1:Rate=0", "1:Volume=50"} << "" << false
+            << "One here. Two there. Three.";
+        QTest::newRow("previous sentence in the first one reads it from its start")
+            << QStringList{"type=One here. Two there. Three.", "cursor=5", "previous sentence"}
+            << QStringList{"1:Speak(One here. Two there. Three.,1)", "1:Rate=0", "1:Volume=50"}
+            << "" << false << "One here. Two there. Three.";
         QTest::newRow("speak the selection across lines")
             << QStringList{"type=one\ntwo\nthree", "select=2-9", "selection"}
             << QStringList{"1:Speak(e\r\ntwo\r\nt,1)", "1:Rate=0", "1:Volume=50"} << "" << false

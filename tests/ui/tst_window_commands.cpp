@@ -119,7 +119,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&form));
         // Tab moves from the text area through the speaking buttons in reading order.
         form.Memo1->setFocus();
-        form.Memo1->setTabChangesFocus(true);
         QTest::keyClick(form.Memo1, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), form.BitBtn3);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
