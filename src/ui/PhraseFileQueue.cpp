@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
+#include "platform/ErrorBoundary.h"
 #include "platform/Errors.h"
 #include "text/PhraseStore.h"
 
@@ -77,13 +78,11 @@ void PhraseFileQueue::enqueue(PhraseFileResult::Kind kind, const QString& phrase
         } catch (...) {
             result.error = std::current_exception();
         }
-        QMetaObject::invokeMethod(
-            this,
-            [this, result = std::move(result)]() mutable {
-                PhraseFileResult delivered = std::move(result);
-                --waiting;
-                emit finished(delivered);
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, guarded([this, result = std::move(result)]() mutable {
+                                      PhraseFileResult delivered = std::move(result);
+                                      --waiting;
+                                      emit finished(delivered);
+                                  }),
+                                  Qt::QueuedConnection);
     });
 }

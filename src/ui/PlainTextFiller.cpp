@@ -4,6 +4,8 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include "platform/ErrorBoundary.h"
+
 namespace {
 // About 15 ms of work per slice on the project's machines.
 constexpr qsizetype sliceLength = 1 << 20;
@@ -37,7 +39,7 @@ void PlainTextFiller::fillSlice() {
     cursor.insertText(QStringView(fullText).sliced(position, end - position).toString());
     position = end;
     if (position < fullText.size()) {
-        QTimer::singleShot(0, this, &PlainTextFiller::fillSlice);
+        QTimer::singleShot(0, this, guarded(this, &PlainTextFiller::fillSlice));
         return;
     }
     restoreArea();

@@ -5,25 +5,28 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include "platform/ErrorBoundary.h"
+
 SpeechHighlighter::SpeechHighlighter(QPlainTextEdit* editor) : QObject(editor), editor(editor) {
     // An edit ends the highlighting: the offsets no longer match the text being spoken. The
     // document is still in the middle of its edit here, walking its cursors, so ours (and the
     // area's highlight cursors) are let go once it is done.
     connect(editor->document(), &QTextDocument::contentsChange, this,
             [this](int, int removed, int added) {
-                if (!active || (removed == 0 && added == 0)) return;
-                active = false;
-                QMetaObject::invokeMethod(
-                    this,
-                    [this] {
-                        if (!active) end();
-                    },
-                    Qt::QueuedConnection);
+                guarded([this, removed, added] {
+                    if (!active || (removed == 0 && added == 0)) return;
+                    active = false;
+                    QMetaObject::invokeMethod(this, guarded([this] {
+                                                  if (!active) end();
+                                              }),
+                                              Qt::QueuedConnection);
+                })();
             });
-    connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (!scrolling) userMovedTheView();
-    });
-    connect(editor, &QPlainTextEdit::cursorPositionChanged, this, [this] { userMovedTheView(); });
+    connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, this, guarded([this] {
+                if (!scrolling) userMovedTheView();
+            }));
+    connect(editor, &QPlainTextEdit::cursorPositionChanged, this,
+            guarded(this, &SpeechHighlighter::userMovedTheView));
 }
 
 void SpeechHighlighter::begin(SpokenTextMap textMap) {

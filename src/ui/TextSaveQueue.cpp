@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 
+#include "platform/ErrorBoundary.h"
 #include "platform/Errors.h"
 #include "text/TextFileCodec.h"
 
@@ -25,12 +26,10 @@ void TextSaveQueue::save(const QString& path, const QString& textWithCrLf, TextE
         } catch (...) {
             error = std::current_exception();
         }
-        QMetaObject::invokeMethod(
-            this,
-            [this, error] {
-                --waiting;
-                emit finished(error);
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, guarded([this, error] {
+                                      --waiting;
+                                      emit finished(error);
+                                  }),
+                                  Qt::QueuedConnection);
     });
 }

@@ -127,9 +127,9 @@ void TForm1::rememberChoices() {
 TForm1::~TForm1() = default;
 
 void TForm1::connectHandlers() {
-    connect(Memo1->document(), &QTextDocument::contentsChanged, this, [this] {
-        if (!memo1Filler) memo1TextCache.reset();
-    });
+    connect(Memo1->document(), &QTextDocument::contentsChanged, this, guarded([this] {
+                if (!memo1Filler) memo1TextCache.reset();
+            }));
     connect(BitBtn1, &QPushButton::clicked, this, guarded(this, &TForm1::BitBtn1Click));
     connect(BitBtn2, &QPushButton::clicked, this, guarded(this, &TForm1::BitBtn2Click));
     connect(BitBtn3, &QPushButton::clicked, this, guarded(this, &TForm1::BitBtn3Click));

@@ -47,7 +47,8 @@ void TForm1::connectFollowAlong() {
     connect(NextSentence1, &QAction::triggered, this, guarded(this, &TForm1::NextSentence1Click));
     connect(PreviousSentence1, &QAction::triggered, this,
             guarded(this, &TForm1::PreviousSentence1Click));
-    connect(Memo1, &QPlainTextEdit::copyAvailable, SpeakSelection1, &QAction::setEnabled);
+    connect(Memo1, &QPlainTextEdit::copyAvailable, SpeakSelection1,
+            guarded(SpeakSelection1, &QAction::setEnabled));
     // The voice's events come on this thread, from whichever voice object speaks now.
     SpVoice1->OnWord = [this](TSpVoice*, int32_t, QVariant, int32_t position, int32_t length) {
         Highlighter->word(position, length);

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "platform/ErrorBoundary.h"
 #include "platform/Errors.h"
 #include "platform/MessageBoxes.h"
 #include "ui/PhraseFileQueue.h"
@@ -69,7 +70,7 @@ void TForm1::showPhraseFileResult(const PhraseFileResult& result) {
             StringGrid1->setRows(*std::exchange(unshownPhrases, std::nullopt));
             // Reading and sorting a long list leaves many small blocks free; hand them back to
             // the system once the result carrying the list has gone too, after this event.
-            QTimer::singleShot(0, this, [] { malloc_trim(0); });
+            QTimer::singleShot(0, this, guarded([] { malloc_trim(0); }));
         }
         emit phrasesRefreshed();
     }

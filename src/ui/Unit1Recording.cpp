@@ -79,11 +79,14 @@ void TForm1::setSpeechExport(SpeechExport* exporter) {
     connect(BitBtn12, &QPushButton::clicked, this, guarded(this, &TForm1::SaveSpeechAs1Click));
     connect(BitBtn13, &QPushButton::clicked, this, guarded([this] { speechExport->cancel(); }));
     connect(exporter, &SpeechExport::progressed, this, [this](SpeechExportProgress progress) {
-        ProgressBar1->setValue(int(progress.textDone * 100 + 0.5));
-        Label9->setText(QTime(0, 0)
-                            .addSecs(int(progress.secondsWritten))
-                            .toString(progress.secondsWritten >= 3600 ? QStringLiteral("h:mm:ss")
-                                                                      : QStringLiteral("m:ss")));
+        guarded([&] {
+            ProgressBar1->setValue(int(progress.textDone * 100 + 0.5));
+            Label9->setText(QTime(0, 0)
+                                .addSecs(int(progress.secondsWritten))
+                                .toString(progress.secondsWritten >= 3600
+                                              ? QStringLiteral("h:mm:ss")
+                                              : QStringLiteral("m:ss")));
+        })();
     });
     connect(exporter, &SpeechExport::finished, this,
             [this](SpeechExportState outcome, const QString& message) {
@@ -98,8 +101,10 @@ void TForm1::SaveSpeechAs1Click() {
     dialog.setNameFilters(AudioFileFormat::filterNames());
     dialog.setDefaultSuffix(AudioFileFormat(AudioFileFormat::Wav).suffixes().first());
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-        if (const auto format = AudioFileFormat::forFilterName(filter))
-            dialog.setDefaultSuffix(format->suffixes().first());
+        guarded([&] {
+            if (const auto format = AudioFileFormat::forFilterName(filter))
+                dialog.setDefaultSuffix(format->suffixes().first());
+        })();
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString path = dialog.selectedFiles().first();

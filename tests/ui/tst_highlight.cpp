@@ -110,8 +110,20 @@ private slots:
         pacing = MemoryAudioSink::Pacing::RealTime;
         TForm1 form;
         form.Memo1->setPlainText(QStringLiteral("Hello there, how are you today?"));
+        // Each word heard of the phrase is a moment the text area could wrongly show it.
+        int wordsHeard = 0;
+        QStringList shown;
+        const TSpVoiceWord highlight = form.SpVoice1->OnWord;
+        form.SpVoice1->OnWord = [&](TSpVoice* voice, int32_t stream, QVariant position, int32_t at,
+                                    int32_t length) {
+            highlight(voice, stream, position, at, length);
+            ++wordsHeard;
+            if (!form.Memo1->extraSelections().isEmpty() || form.Highlighter->isActive())
+                shown << highlightedWord(*form.Memo1);
+        };
         form.SpeakPhrase(QStringLiteral("Hello there"));
-        QTest::qWait(500);
+        QTRY_COMPARE_WITH_TIMEOUT(wordsHeard, 2, 5000);
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'|')));
         QVERIFY(form.Memo1->extraSelections().isEmpty());
         QVERIFY(!form.Highlighter->isActive());
     }
