@@ -16,6 +16,7 @@ packages=(
     desktop-file-utils appstream
     clang libclang-rt-14-dev  # tools/fuzz: libFuzzer and the sanitizers
     fonts-dejavu-core
+    xvfb libxcb1-dev  # startup_bench times start-up under a real X server too
 )
 
 missing=()

@@ -59,17 +59,21 @@ public:
     }
 };
 
-void makeSearchable(QComboBox* combo) {
-    // Typing any part of a name finds it ("deu" finds "Deutsch (de)", "(pt" every Portuguese).
+void makeEditable(QComboBox* combo) {
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->lineEdit()->setAccessibleName(combo->accessibleName());
+}
+
+/// Typing any part of a name finds it ("deu" finds "Deutsch (de)", "(pt" every Portuguese,
+/// "franz" French on a German desktop). Made with the full lists: until then nothing is typed.
+void makeSearchable(QComboBox* combo) {
     auto* completer = new NameCompleter(combo->model(), combo);
     completer->setCompletionRole(VoiceSelection::SearchNamesRole);
     completer->setCompletionMode(QCompleter::PopupCompletion);
     completer->setFilterMode(Qt::MatchContains);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
-    combo->setCompleter(completer);
+    combo->setCompleter(completer);  // the box deletes its own
 }
 
 /// The width a list needs to show every entry of combo uncut, with its scroll bar and frame.
@@ -107,8 +111,8 @@ VoiceSelection::VoiceSelection(QComboBox* languages, QComboBox* variants, QCheck
       variants(variants),
       detect(detect),
       settings(settings) {
-    makeSearchable(languages);
-    makeSearchable(variants);
+    makeEditable(languages);
+    makeEditable(variants);
     languages->setEnabled(false);
     variants->setEnabled(false);
     detect->setChecked(settings.detectParagraphLanguage());
@@ -296,6 +300,7 @@ void VoiceSelection::fillLists() {
     }
     // The lists drop down as wide as their longest names, which the boxes themselves cut.
     for (QComboBox* combo : {languages, variants}) {
+        makeSearchable(combo);
         combo->view()->setMinimumWidth(entriesWidth(combo, combo->view()));
         QAbstractItemView* found = combo->completer()->popup();
         found->setMinimumWidth(entriesWidth(combo, found));
