@@ -52,6 +52,11 @@ int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&
     const QString file = commandLine == CommandLine::Read ? fileToOpen(Application) : QString();
     SpeechRuntime speech;
     registerEspeakVoiceClass(speech);
+    // espeak-ng loads its data on the engine thread while the window is built on this one, so
+    // a click the moment the window appears is heard as quickly as later ones (started after
+    // the window is shown, that click waits a few milliseconds more, and the window appears no
+    // sooner). The sound-server connection is made once the window is up.
+    speech.warmUpEngine();
     struct Unregister {
         ~Unregister() { ClassRegistry::instance().unregisterClass(CLASS_SpVoice); }
     } unregisterAtEnd;
@@ -63,12 +68,9 @@ int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&
     Form1.setSpeechExport(new SpeechExport(speech.voiceMaker(), &Form1));
 
     Form1.show();
-    // The window is mapped: espeak-ng loads its data on the engine thread while this one
-    // paints, so a click the moment the window appears is heard as quickly as later ones.
-    speech.warmUpEngine();
     QTimer::singleShot(
         0, &Form1, guarded([&Form1, &afterShow, &speech, &file] {
-            // Then the sound-server connection, in the background too.
+            // The window is up: the sound-server connection, in the background.
             speech.warmUp();
             // Our own drawing; the desktop finds the installed icon through the
             // desktop entry. Drawn at every size the window system asks for, so
