@@ -10,11 +10,13 @@ packages=(
     libsonic-dev
     libsndfile1-dev libsoxr-dev  # saving speech as WAV, FLAC, Ogg Vorbis, Opus and MP3
     libexttextcat-dev  # which language a paragraph is in
+    libicu-dev  # language names in the desktop's language
     qt6-l10n-tools qt6-translations-l10n  # lrelease; Qt's own translations
     qt6-tools-dev  # Qt6LinguistTools: qt_add_translations for CMake
     desktop-file-utils appstream
     clang libclang-rt-14-dev  # tools/fuzz: libFuzzer and the sanitizers
     fonts-dejavu-core
+    xvfb libxcb1-dev  # startup_bench times start-up under a real X server too
 )
 
 missing=()

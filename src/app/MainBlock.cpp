@@ -15,7 +15,6 @@
 #include "speech/SpeechInterfaces.h"
 #include "ui/RememberedSettings.h"
 #include "ui/Unit1.h"
-#include "ui/Unit2.h"
 
 namespace {
 
@@ -44,8 +43,6 @@ int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&
     ParlevoApplication::setApplicationName(QStringLiteral("Parlevo Text Reader"));
     ParlevoApplication::setApplicationVersion(QStringLiteral(PARLEVO_VERSION));
     ParlevoApplication::setDesktopFileName(QStringLiteral(PARLEVO_APP_ID));
-    // Our own drawing; the desktop finds the installed icon through the desktop entry.
-    ParlevoApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
     // In the desktop's language, where the program is translated into it; before any window is
     // built, as each takes its texts when it is made.
     installTranslations(Application,
@@ -56,27 +53,32 @@ int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&
     SpeechRuntime speech;
     registerEspeakVoiceClass(speech);
     // espeak-ng loads its data on the engine thread while the window is built on this one, so
-    // a click the moment the window appears is heard as quickly as later ones. The sound-server
-    // connection is made once the window is up: it would only compete for the same moment.
+    // a click the moment the window appears is heard as quickly as later ones (started after
+    // the window is shown, that click waits a few milliseconds more, and the window appears no
+    // sooner). The sound-server connection is made once the window is up.
     speech.warmUpEngine();
     struct Unregister {
         ~Unregister() { ClassRegistry::instance().unregisterClass(CLASS_SpVoice); }
     } unregisterAtEnd;
 
+    // Only what the first paint shows is made before the window: the About window is made at
+    // the first "About", the voice lists fill when first used.
     TForm1 Form1(nullptr, RememberedSettings::standardFilePath());
-    // Hidden until "About"; owned by the main window and never destroyed before it.
-    Form1.AboutWindow = new TForm2(&Form1);
     // Speech saved as audio files comes from the same runtime, on threads of its own.
     Form1.setSpeechExport(new SpeechExport(speech.voiceMaker(), &Form1));
 
     Form1.show();
-    QTimer::singleShot(0, &Form1, guarded([&Form1, &afterShow, &speech, &file] {
-                           // The window is up: start the engine and the sound-server connection in
-                           // the background, so the first Speak is as quick as later ones.
-                           speech.warmUp();
-                           // With the window up, like Open Text: its errors show over it.
-                           if (!file.isEmpty()) Form1.OpenTextFile(file);
-                           if (afterShow) afterShow(Form1);
-                       }));
+    QTimer::singleShot(
+        0, &Form1, guarded([&Form1, &afterShow, &speech, &file] {
+            // The window is up: the sound-server connection, in the background.
+            speech.warmUp();
+            // Our own drawing; the desktop finds the installed icon through the
+            // desktop entry. Drawn at every size the window system asks for, so
+            // not before the window is up.
+            ParlevoApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
+            // With the window up, like Open Text: its errors show over it.
+            if (!file.isEmpty()) Form1.OpenTextFile(file);
+            if (afterShow) afterShow(Form1);
+        }));
     return ParlevoApplication::exec();
 }

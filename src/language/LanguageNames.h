@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace LanguageNames {
 
@@ -10,6 +11,15 @@ namespace LanguageNames {
 /// the system's locale data does not know, the voice's own name stands instead:
 /// "English (Scotland) (en-gb-scotland)".
 QString displayName(const QString& tag, const QString& voiceName);
+
+/// The voice's own name with the tag, for voices that share a tag and so would share a name:
+/// "Chinese (Cantonese, latin as Jyutping) (yue)".
+QString ownName(const QString& tag, const QString& voiceName);
+
+/// The language of a tag, with its region, as named in each of `languages` (tags, as
+/// DesktopLanguage gives them): "Französisch (Schweiz)" for "fr-ch" in "de". Languages that
+/// have no name for it are left out, so the list may be empty.
+QStringList namesIn(const QString& tag, const QStringList& languages);
 
 /// A variant's name as people read it: "female2" → "Female 2", "klatt" → "Klatt".
 QString variantName(const QString& name);

@@ -200,13 +200,18 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::FormShow() {
     // The phrase file is made if missing, read, sorted and rewritten off the window's thread, so
     // neither the window nor the first Speak waits for a long list; the grid fills when it is
-    // read. The pages end as a refresh leaves them, with the text page in front.
-    showPhrasePage();
-    phraseFile->refresh(true);
+    // read. The pages end as a refresh leaves them, with the text page in front; the phrase
+    // page is not brought forward on the way, so nothing hidden is laid out before the first
+    // paint.
+    StringGrid1->show();
+    Panel13->show();
+    PageControl2->setCurrentWidget(TabSheet3);
     PageControl1->setCurrentWidget(TabSheet1);
+    phraseFile->refresh(true);
     // The page switches above took the focus along: it goes back into the text.
     Memo1->setFocus();
-    // The voices are read on the engine's thread; the lists fill when they come.
+    // The voices are read on the engine's thread; the chosen one shows when they come, and the
+    // lists fill when first used.
     Voices->load([this]() -> Ref<ISpeechVoiceCatalog> {
         try {
             return queryInterface<ISpeechVoiceCatalog>(SpVoice1->DefaultInterface());

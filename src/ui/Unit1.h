@@ -66,8 +66,8 @@ public:
     explicit TForm1(QWidget* parent = nullptr, const QString& settingsFile = {});
     ~TForm1() override;
 
-    /// The About window, made hidden by the main block (or by the first About1Click when the
-    /// window runs on its own), shown and hidden again, never destroyed before the main window.
+    /// The About window, made by the first About1Click, then shown and hidden again, never
+    /// destroyed before the main window.
     TForm2* AboutWindow = nullptr;
 
     // Menu bar.
