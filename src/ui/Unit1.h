@@ -47,8 +47,10 @@ class TextSaveQueue;
 /// What reading a text file off the window's thread gives back: the document, or the
 /// message of the error that stopped it.
 struct TextLoadResult {
+    QString path;
     QString textWithCrLf;
     TextEncoding encoding = TextEncoding::Locale;
+    TextVerdict verdict = TextVerdict::Text;  // NotText: ask before showing it
     QString errorMessage;
 };
 
