@@ -38,6 +38,7 @@ class AudioFileFormat;
 class SpeechExport;
 class SpeechHighlighter;
 enum class SpeechExportState;
+struct SpeechExportProgress;
 class StringGrid;
 class TForm2;
 class TSpVoice;
@@ -104,10 +105,13 @@ public:
     // Attribute panel.
     QFrame *Panel1, *Panel5, *Panel4, *Panel6, *Panel11;
     IconGroupBox *GroupBox1, *GroupBox4, *GroupBox5;
-    // In "Recording:": Save Speech As, and while it runs its Cancel, progress and length.
+    // In "Recording:": Save Speech As, and while it runs its Cancel, progress and length;
+    // once saved, what was saved and a button that opens its folder.
     QPushButton *BitBtn12, *BitBtn13;
     QProgressBar* ProgressBar1;
     QLabel* Label9;
+    QLabel* Label11;
+    QPushButton* BitBtn14;
     QLabel *Image1, *Image2, *Image3;
     QGroupBox *GroupBox3, *GroupBox2;
     QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6;
@@ -216,7 +220,10 @@ private:
     void buildVoiceGroup();
     void buildFollowAlongCommands();
     void buildRecordingCommands();
+    void speechExportProgressed(SpeechExportProgress progress);
     void speechExportFinished(SpeechExportState outcome, const QString& message);
+    /// Memo1's selection, or its whole text, as Save Speech As saves it.
+    QString speechExportText() const;
     void connectFollowAlong();
     /// Speaks Memo1's text from a document position to another (-1: its end), as Speak does.
     void speakMemoFrom(int documentStart, int documentEnd);
@@ -237,6 +244,8 @@ private:
 
     std::unique_ptr<RememberedSettings> settings;
     SpeechExport* speechExport = nullptr;
+    QString speechExportPath;           // the file the running or last export writes
+    double speechExportSeconds = 0;     // of speech in it so far
     QTimer* geometrySave = nullptr;     // the window's place is saved once it stops moving
     bool settingsFailureShown = false;  // settings that cannot be saved are said once a run
     bool formShown = false;

@@ -1,19 +1,25 @@
 // Save Speech As from the window: the selection when there is one, the whole text otherwise,
-// with the sliders' rate and volume, and nothing to say said so.
+// with the sliders' rate and volume, what was saved shown with its folder, and nothing to say
+// said so.
 #include <sndfile.h>
 
+#include <QDesktopServices>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 #include "app/ParlevoApplication.h"
 #include "engine/SpeechRuntime.h"
 #include "export/SpeechExport.h"
 #include "platform/MessageBoxes.h"
+#include "support/FileDialogCatcher.h"
 #include "support/TestSpeechRuntime.h"
 #include "ui/IconGroupBox.h"
 #include "ui/Unit1.h"
@@ -30,6 +36,15 @@ double secondsIn(const QString& path) {
 }
 
 }  // namespace
+
+// Stands in for the desktop's file manager.
+class FolderRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
 
 class TestSaveSpeech : public QObject {
     Q_OBJECT
@@ -78,6 +93,77 @@ private slots:
         QVERIFY(messages.isEmpty());
         QVERIFY(!form.ProgressBar1->isVisible());
         QVERIFY(form.BitBtn12->isEnabled());
+    }
+
+    // Through the real dialog, as a person saves: every audio file is offered first, the
+    // length runs with its label, and the group then says what was saved and opens its folder.
+    void aSaveSaysWhatWasSavedAndOpensItsFolder() {
+        TForm1 form;
+        form.setSpeechExport(new SpeechExport(testSpeechRuntime().voiceMaker(), &form));
+        form.show();
+        form.Memo1->setPlainText(QStringLiteral("Saved and shown."));
+        QStringList filters;
+        QString chosenFilter;
+        FileDialogCatcher catcher([&](QFileDialog& dialog) {
+            filters = dialog.nameFilters();
+            chosenFilter = dialog.selectedNameFilter();
+            auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(name);
+            name->setText(folder.filePath("talk"));  // no extension: the first filter's .wav
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QSignalSpy saved(&form, &TForm1::speechSaved);
+        form.SaveSpeechAs1->trigger();
+        QCOMPARE(catcher.caught, 1);
+        const QString every = "All supported audio (*.wav *.flac *.ogg *.oga *.opus *.mp3)";
+        QCOMPARE(filters.value(0), every);
+        QCOMPARE(filters.size(), 6);
+        QCOMPARE(chosenFilter, every);
+        QVERIFY(form.ProgressBar1->isVisible());
+        QCOMPARE(form.Label9->text(), QString("Length: 0:00"));
+        QVERIFY(!form.Label11->isVisible());
+
+        QVERIFY(saved.wait(30000));
+        QVERIFY(messages.isEmpty());
+        const double seconds = secondsIn(folder.filePath("talk.wav"));
+        QVERIFY2(seconds > 0.5 && seconds < 10, qPrintable(QString::number(seconds)));
+        QCOMPARE(form.Label11->text(),
+                 QString("Saved \"talk.wav\" (0:%1)").arg(std::lround(seconds), 2, 10, QChar('0')));
+        QVERIFY(form.Label11->isVisible());
+        QVERIFY(form.BitBtn14->isVisible());
+        QVERIFY(!form.Label9->isVisible());
+
+        FolderRecorder fileManager;
+        QDesktopServices::setUrlHandler("file", &fileManager, "open");
+        QTest::mouseClick(form.BitBtn14, Qt::LeftButton);
+        QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(fileManager.opened, QList<QUrl>{QUrl::fromLocalFile(folder.path())});
+    }
+
+    // Said before a name is asked for, which would be chosen for nothing.
+    void anEmptyTextIsSaidBeforeTheDialog_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("selectSpaces");
+        QTest::newRow("blank text") << "  \n " << false;
+        QTest::newRow("a blank selection") << "Words  and more" << true;
+    }
+    void anEmptyTextIsSaidBeforeTheDialog() {
+        QFETCH(QString, text);
+        QFETCH(bool, selectSpaces);
+        TForm1 form;
+        form.setSpeechExport(new SpeechExport(testSpeechRuntime().voiceMaker(), &form));
+        messages.clear();
+        form.Memo1->setPlainText(text);
+        if (selectSpaces) {
+            QTextCursor cursor = form.Memo1->textCursor();
+            cursor.setPosition(5);
+            cursor.setPosition(7, QTextCursor::KeepAnchor);
+            form.Memo1->setTextCursor(cursor);
+        }
+        FileDialogCatcher catcher([](QFileDialog& dialog) { dialog.reject(); });
+        form.SaveSpeechAs1->trigger();
+        QCOMPARE(catcher.caught, 0);
+        QCOMPARE(messages, QStringList{"There is no text to save as speech."});
     }
 
     void anEmptyTextWritesNothingAndSaysSo() {
