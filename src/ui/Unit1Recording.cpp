@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -43,11 +44,11 @@ void TForm1::buildRecordingCommands() {
     SaveSpeechAs1->setEnabled(false);               // until the window is given its exporter
     File1->insertAction(LoadText1, SaveSpeechAs1);  // right after "Save Text"
 
-    // The "Recording:" group, hidden so far, holds the command, and while an export runs its
-    // progress and Cancel.
+    // The "Recording:" group, hidden so far, holds the command, while an export runs its
+    // Cancel and progress, and once it is saved what was saved.
     QWidget* commandPanel = GroupBox5->findChild<QWidget*>(QStringLiteral("Panel9"));
     QWidget* progressPanel = GroupBox5->findChild<QWidget*>(QStringLiteral("Panel10"));
-    auto* commands = new QVBoxLayout(commandPanel);
+    auto* commands = new QHBoxLayout(commandPanel);
     commands->setContentsMargins(0, 0, 0, 0);
     BitBtn12 = new QPushButton(tr("Save Speech As…"), commandPanel);
     BitBtn12->setObjectName(QStringLiteral("BitBtn12"));
@@ -74,8 +75,8 @@ void TForm1::buildRecordingCommands() {
     Label9->setAccessibleName(tr("Length of speech saved"));
     Label9->hide();
     progress->addWidget(Label9);
-    // After a save: what was saved, and its folder. The label has no accessible name of its
-    // own, so a screen reader reads its text and hears it change.
+    // After a save, where the progress was: what was saved. The label has no accessible name
+    // of its own, so a screen reader reads its text and hears it change.
     Label11 = new QLabel(progressPanel);
     Label11->setObjectName(QStringLiteral("Label11"));
     Label11->setWordWrap(true);
@@ -87,14 +88,15 @@ void TForm1::buildRecordingCommands() {
     BitBtn14->setObjectName(QStringLiteral("BitBtn14"));
     BitBtn14->setAccessibleName(tr("Open the folder of the saved file"));
     BitBtn14->hide();
-    progress->addWidget(BitBtn14);
+    progress->addWidget(BitBtn14, 0, Qt::AlignLeft);
     progress->addStretch(1);
     for (QWidget* control : {static_cast<QWidget*>(BitBtn12), static_cast<QWidget*>(BitBtn13),
                              static_cast<QWidget*>(ProgressBar1), static_cast<QWidget*>(Label9),
                              static_cast<QWidget*>(Label11), static_cast<QWidget*>(BitBtn14)})
         control->setFont(tahoma(13));
-    // Room for two rows of controls: the panel has the voice group above it now.
-    GroupBox5->setFixedHeight(scaled(112));
+    // Room for the command's row and, under it, the progress or what was saved with Open
+    // Folder; the height stays as they come and go.
+    GroupBox5->setFixedHeight(scaled(140));
     GroupBox5->show();
 }
 
@@ -204,11 +206,14 @@ void TForm1::speechExportFinished(SpeechExportState outcome, const QString& mess
     SaveSpeechAs1->setEnabled(true);
     if (hadFocus) BitBtn12->setFocus();
     if (outcome == SpeechExportState::Saved) {
-        // A long name is shortened in its middle to the column's width, which it must not
+        // A long name is shortened in its middle to a line of the column, which it must not
         // widen; the whole path is in the tool tip.
         QString name = QFileInfo(speechExportPath).fileName();
-        if (const int width = Label11->parentWidget()->width(); width > 0)
-            name = Label11->fontMetrics().elidedText(name, Qt::ElideMiddle, width);
+        const QFontMetrics metrics = Label11->fontMetrics();
+        if (const int width = Label11->parentWidget()->width() -
+                              metrics.horizontalAdvance(QStringLiteral("\"\""));
+            width > 0)
+            name = metrics.elidedText(name, Qt::ElideMiddle, width);
         Label11->setText(tr("Saved \"%1\" (%2)").arg(name, lengthOf(speechExportSeconds)));
         Label11->setToolTip(QDir::toNativeSeparators(speechExportPath));
         Label11->show();

@@ -140,6 +140,25 @@ private slots:
         QCOMPARE(fileManager.opened, QList<QUrl>{QUrl::fromLocalFile(folder.path())});
     }
 
+    // A long name is shortened in its middle, and the column keeps its width.
+    void aLongNameKeepsTheColumnsWidth() {
+        TForm1 form;
+        form.setSpeechExport(new SpeechExport(testSpeechRuntime().voiceMaker(), &form));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const int width = form.Panel1->width();
+        form.Memo1->setPlainText(QStringLiteral("Short."));
+        const QString name = QString(200, u'n') + QStringLiteral("-end.wav");
+        saveAs(form, name);
+        QVERIFY(QFile::exists(folder.filePath(name)));
+        const QString shown = form.Label11->text();
+        QVERIFY2(shown.startsWith("Saved \"nnn") && shown.contains(QChar(0x2026)) &&
+                     shown.contains(".wav\" (0:0"),
+                 qPrintable(shown));
+        QCOMPARE(form.Label11->toolTip(), folder.filePath(name));
+        QCOMPARE(form.Panel1->width(), width);
+    }
+
     // Said before a name is asked for, which would be chosen for nothing.
     void anEmptyTextIsSaidBeforeTheDialog_data() {
         QTest::addColumn<QString>("text");
