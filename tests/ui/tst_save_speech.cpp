@@ -13,9 +13,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <cmath>
 
 #include "app/ParlevoApplication.h"
+#include "app/Translations.h"
 #include "engine/SpeechRuntime.h"
 #include "export/SpeechExport.h"
 #include "platform/MessageBoxes.h"
@@ -157,6 +159,39 @@ private slots:
                  qPrintable(shown));
         QCOMPARE(form.Label11->toolTip(), folder.filePath(name));
         QCOMPARE(form.Panel1->width(), width);
+    }
+
+    // What was saved, and Open Folder, are whole in the group, in English and in German.
+    void theSavedLineFitsItsGroup_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("English") << "en"
+                                 << "Saved \"a-recording.wav\" (0:0";
+        QTest::newRow("German") << "de"
+                                << "„a-recording.wav“ gespeichert (0:0";
+    }
+    void theSavedLineFitsItsGroup() {
+        QFETCH(QString, language);
+        QFETCH(QString, shown);
+        installTranslations(*qApp, {language});
+        TForm1 form;
+        form.setSpeechExport(new SpeechExport(testSpeechRuntime().voiceMaker(), &form));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.Memo1->setPlainText(QStringLiteral("Short."));
+        saveAs(form, "a-recording.wav");
+        qDeleteAll(qApp->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly));
+        QVERIFY2(form.Label11->text().startsWith(shown), qPrintable(form.Label11->text()));
+        QVERIFY(form.Label11->heightForWidth(form.Label11->width()) <= form.Label11->height());
+        for (QWidget* control :
+             {static_cast<QWidget*>(form.Label11), static_cast<QWidget*>(form.BitBtn14),
+              static_cast<QWidget*>(form.BitBtn12)}) {
+            const QRect inGroup(control->mapTo(form.GroupBox5, QPoint()), control->size());
+            QVERIFY2(form.GroupBox5->contentsRect().contains(inGroup),
+                     qPrintable(control->objectName()));
+            QVERIFY2(control->width() >= control->minimumSizeHint().width(),
+                     qPrintable(control->objectName()));
+        }
     }
 
     // Said before a name is asked for, which would be chosen for nothing.
