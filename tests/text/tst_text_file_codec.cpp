@@ -373,6 +373,13 @@ private slots:
                                                                           "\xC0\xC1\xF5\xFF\xFE"
                                                                           "ab\x80\x81"
                                                                    << false;
+        // Long texts go through the checks in blocks of 64 characters.
+        const QByteArray smiles = QByteArray("a") + QByteArray("\xF0\x9F\x98\x80").repeated(500);
+        QTest::newRow("characters of two units across blocks") << smiles << true;
+        QTest::newRow("a NUL far into a long text")
+            << QByteArray("Plain words. ").repeated(1000) + QByteArray(1, '\0') << false;
+        QTest::newRow("a long text mostly of control bytes")
+            << QByteArray("\x01\x02\x03 ").repeated(100) << false;
         QTest::newRow("UTF-16 LE mark before lone surrogates") << QByteArray(
                                                                       "\xFF\xFE\x00\xDC"
                                                                       "a\x00\x01\xDC",
