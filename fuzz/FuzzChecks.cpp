@@ -144,6 +144,22 @@ constexpr std::array<CodecChoice, 12> kCodecChoices = {{
     {"Shift_JIS", "\xFF\xFE"},
 }};
 
+// The verdict on a text counted character by character, as TextVerdict describes it.
+TextVerdict plainVerdict(QStringView text) {
+    qsizetype undecoded = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == 0) return TextVerdict::NotText;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;  // one character
+            continue;
+        }
+        const bool control = c < 0x20 && (c < u'\t' || c > u'\r') && c != 0x1B;
+        if (control || (c >= 0x7F && c < 0xA0) || c == 0xFFFD || QChar::isSurrogate(c)) ++undecoded;
+    }
+    return undecoded * 2 > text.size() ? TextVerdict::NotText : TextVerdict::Text;
+}
+
 // Bytes of a file: decoded, saved back unchanged, decoded again.
 QString checkFileBytes(QByteArrayView file, const LocaleEncoding& locale, const QString& folder) {
     const TextDocument document = TextFileCodec::decode(file, locale);
@@ -151,6 +167,8 @@ QString checkFileBytes(QByteArrayView file, const LocaleEncoding& locale, const 
                              .arg(hex(file), QString::fromLatin1(locale.name()),
                                   encodingName(document.encoding), units(document.text));
     if (document.text.contains(u'\r')) return what + QStringLiteral("a CR is left in the text");
+    if (document.verdict != plainVerdict(document.text))
+        return what + QStringLiteral("the verdict is not the one counted character by character");
 
     const QByteArray saved = TextFileCodec::encode(document.text, document.encoding, locale);
     // The same text.

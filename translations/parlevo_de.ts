@@ -23,6 +23,10 @@
         <source>MP3 audio (*.mp3)</source>
         <translation>MP3-Audio (*.mp3)</translation>
     </message>
+    <message>
+        <source>All supported audio (%1)</source>
+        <translation>Alle unterstützten Audiodateien (%1)</translation>
+    </message>
 </context>
 <context>
     <name>AudioFileWriter</name>
@@ -147,7 +151,7 @@
     <name>ExportJob</name>
     <message>
         <source>The speech engine cannot save speech.</source>
-        <translation>Die Sprachausgabe kann keine Sprache speichern.</translation>
+        <translation>Die Sprachausgabe kann keine Audiodateien speichern.</translation>
     </message>
 </context>
 <context>
@@ -685,11 +689,11 @@
     </message>
     <message>
         <source>Save Speech As…</source>
-        <translation>Sprache speichern unter …</translation>
+        <translation>Als Audiodatei speichern …</translation>
     </message>
     <message>
         <source>Save Speech As</source>
-        <translation>Sprache speichern unter</translation>
+        <translation>Als Audiodatei speichern</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -697,23 +701,47 @@
     </message>
     <message>
         <source>Cancel saving speech</source>
-        <translation>Speichern der Sprache abbrechen</translation>
+        <translation>Speichern der Audiodatei abbrechen</translation>
     </message>
     <message>
         <source>Text saved as speech</source>
-        <translation>Als Sprache gespeicherter Text</translation>
+        <translation>Als Audiodatei gespeicherter Text</translation>
     </message>
     <message>
         <source>Length of speech saved</source>
-        <translation>Länge der gespeicherten Sprache</translation>
+        <translation>Länge der gespeicherten Audiodatei</translation>
     </message>
     <message>
         <source>There is no text to save as speech.</source>
-        <translation>Es gibt keinen Text, der als Sprache gespeichert werden kann.</translation>
+        <translation>Es gibt keinen Text, der als Audiodatei gespeichert werden kann.</translation>
     </message>
     <message>
         <source>Your settings cannot be saved: %1</source>
         <translation>Ihre Einstellungen können nicht gespeichert werden: %1</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; does not look like a text file. Open it anyway?</source>
+        <translation>Die Datei „%1“ sieht nicht wie eine Textdatei aus. Trotzdem öffnen?</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Open the folder of the saved file</source>
+        <translation>Ordner der gespeicherten Datei öffnen</translation>
+    </message>
+    <message>
+        <source>Cannot open the folder &quot;%1&quot;.</source>
+        <translation>Der Ordner „%1“ kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Length: %1</source>
+        <translation>Länge: %1</translation>
+    </message>
+    <message>
+        <source>Saved &quot;%1&quot; (%2)</source>
+        <translation>„%1“ gespeichert (%2)</translation>
     </message>
 </context>
 <context>
@@ -755,11 +783,8 @@
         <translation>Über Parlevo Text Reader</translation>
     </message>
     <message>
-        <source>Parlevo Text Reader is a lightweight and user-friendly piece of software that allows the user 
-to convert Text To Speech.</source>
-        <extracomment>The line break after &quot;user&quot; belongs to the text&apos;s layout in its box.</extracomment>
-        <translation>Parlevo Text Reader ist ein schlankes und benutzerfreundliches Programm, 
-mit dem Sie Text in Sprache umwandeln können.</translation>
+        <source>Parlevo Text Reader is a lightweight and user-friendly piece of software that allows the user to convert Text To Speech.</source>
+        <translation>Parlevo Text Reader ist ein schlankes und benutzerfreundliches Programm, mit dem Sie Text in Sprache umwandeln können.</translation>
     </message>
     <message>
         <source>Email:</source>

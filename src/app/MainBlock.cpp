@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QProcessEnvironment>
 #include <QTimer>
+#include <cstdio>
+#include <string_view>
 
 #include "app/ParlevoApplication.h"
 #include "app/Translations.h"
@@ -18,9 +20,8 @@
 
 namespace {
 
-/// The file named on the command line, if any; --help and --version print and end the run.
-QString fileToOpen(const QCoreApplication& application) {
-    QCommandLineParser parser;
+/// The command line the program understands, in the language of the installed translations.
+void describeCommandLine(QCommandLineParser& parser) {
     parser.setApplicationDescription(
         QCoreApplication::translate("MainBlock", "Reads text aloud and speaks phrases."));
     parser.addHelpOption();
@@ -28,6 +29,51 @@ QString fileToOpen(const QCoreApplication& application) {
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QCoreApplication::translate("MainBlock", "A text file to open."),
                                  QStringLiteral("[FILE]"));
+}
+
+void nameTheProgram() {
+    // The application's name is the caption of every message box, and with the version what
+    // --version prints.
+    QCoreApplication::setApplicationName(QStringLiteral("Parlevo Text Reader"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PARLEVO_VERSION));
+}
+
+/// True when the command line asks for --help or --version (before a "--" that ends the
+/// options): they print without a window, so they work where there is no display.
+bool asksForTextOnly(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument == "--") return false;
+        for (const std::string_view option :
+             {"-h", "-?", "--help", "--help-all", "-v", "--version"})
+            if (argument == option) return true;
+    }
+    return false;
+}
+
+/// Prints the help or the version the command line asks for, in the desktop's language, with a
+/// QCoreApplication only: no connection to a display is made. Returns the run's exit status.
+int printTextOnly(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    nameTheProgram();
+    installTranslations(application,
+                        DesktopLanguage::preferredTags(QProcessEnvironment::systemEnvironment()));
+    QCommandLineParser parser;
+    describeCommandLine(parser);
+    // Options meant for the window (-style, -platform) are unknown here, and do not matter.
+    parser.parse(QCoreApplication::arguments());
+    const QString text = parser.isSet(QStringLiteral("version"))
+                             ? QCoreApplication::applicationName() + u' ' +
+                                   QCoreApplication::applicationVersion() + u'\n'
+                             : parser.helpText();
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+/// The file named on the command line, if any; a wrong option prints why and ends the run.
+QString fileToOpen(const QCoreApplication& application) {
+    QCommandLineParser parser;
+    describeCommandLine(parser);
     parser.process(application);
     const QStringList files = parser.positionalArguments();
     return files.isEmpty() ? QString() : files.first();
@@ -37,11 +83,11 @@ QString fileToOpen(const QCoreApplication& application) {
 
 int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&)>& afterShow,
                          CommandLine commandLine) {
+    if (commandLine == CommandLine::Read && asksForTextOnly(argc, argv))
+        return printTextOnly(argc, argv);
     ParlevoApplication Application(argc, argv);
-    // The application's name is the caption of every message box; the desktop file name ties
-    // the window to its desktop entry and icon.
-    ParlevoApplication::setApplicationName(QStringLiteral("Parlevo Text Reader"));
-    ParlevoApplication::setApplicationVersion(QStringLiteral(PARLEVO_VERSION));
+    nameTheProgram();
+    // The desktop file name ties the window to its desktop entry and icon.
     ParlevoApplication::setDesktopFileName(QStringLiteral(PARLEVO_APP_ID));
     // In the desktop's language, where the program is translated into it; before any window is
     // built, as each takes its texts when it is made.

@@ -6,6 +6,7 @@ class TForm1;
 
 /// Whether the program reads its command line ("parlevo-text-reader [FILE]", --help,
 /// --version), as it does when started from the desktop; tests and benchmarks pass their own.
+/// --help and --version print and end the run before any window or display is needed.
 enum class CommandLine { Ignore, Read };
 
 /// The program from start to end: the application object, its title, the main window and

@@ -101,7 +101,10 @@ std::optional<AudioFileFormat> AudioFileFormat::forFilterName(const QString& fil
 }
 
 QStringList AudioFileFormat::filterNames() {
-    QStringList names;
+    QStringList patterns;
+    for (const FormatInfo& info : formats())
+        for (const QString& suffix : info.suffixes) patterns.append(QStringLiteral("*.") + suffix);
+    QStringList names{tr("All supported audio (%1)").arg(patterns.join(u' '))};
     for (const FormatInfo& info : formats()) names.append(tr(info.filter));
     return names;
 }

@@ -22,9 +22,11 @@ public:
     /// The format a file name's extension names (.wav, .flac, .ogg or .oga, .opus, .mp3, in
     /// any case); none for any other name.
     static std::optional<AudioFileFormat> forFileName(const QString& fileName);
-    /// The format whose filterName() this is; none for any other text.
+    /// The format whose filterName() this is; none for any other text (the filter for every
+    /// format too).
     static std::optional<AudioFileFormat> forFilterName(const QString& filter);
-    /// Every format's filter name, for QFileDialog::setNameFilters.
+    /// The file dialog's filters: first one for every format, "All supported audio (*.wav
+    /// *.flac …)", then each format's filterName(), for QFileDialog::setNameFilters.
     static QStringList filterNames();
 
     Type type() const { return kind; }

@@ -9,6 +9,11 @@ MessageBoxHook& hook() {
     return instance;
 }
 
+QuestionHook& questionHook() {
+    static QuestionHook instance;
+    return instance;
+}
+
 QString applicationTitle() {
     const QString name = QGuiApplication::applicationDisplayName();
     return name.isEmpty() ? QCoreApplication::applicationName() : name;
@@ -37,6 +42,20 @@ void showErrorMessage(const QString& message) {
 
 void showInformationMessage(const QString& text) {
     show(MessageKind::Information, text);
+}
+
+bool askQuestion(const QString& text) {
+    const QString caption = applicationTitle();
+    if (questionHook()) return questionHook()(caption, text);
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void setQuestionHook(QuestionHook newHook) {
+    questionHook() = std::move(newHook);
 }
 
 void setMessageBoxHook(MessageBoxHook newHook) {

@@ -5,7 +5,8 @@
 
 class QWidget;
 
-// Every message box of the program: captioned with the application title, OK button only.
+// Every message box of the program, captioned with the application title: errors and
+// information with an OK button, questions with Yes and No.
 
 enum class MessageKind { Error, Information };
 
@@ -17,7 +18,14 @@ void showErrorMessage(const QString& message);
 /// Shows an information box with the text as it is.
 void showInformationMessage(const QString& text);
 
+/// Asks a question with Yes and No, No the default (Enter or Escape answer No); true for Yes.
+bool askQuestion(const QString& text);
+
 /// Tests put a recorder here instead of the modal box; empty means show the real box.
 using MessageBoxHook =
     std::function<void(MessageKind kind, const QString& caption, const QString& text)>;
 void setMessageBoxHook(MessageBoxHook hook);
+
+/// Tests answer questions here instead of a person; empty means show the real box.
+using QuestionHook = std::function<bool(const QString& caption, const QString& text)>;
+void setQuestionHook(QuestionHook hook);

@@ -17,9 +17,16 @@ enum class TextEncoding { Locale, Utf8, Utf16LE, Utf16BE, Windows1252 };
 /// by CR LF (written as they stand, so a large document kept in that form needs no copy).
 enum class TextLineBreaks { Lf, CrLf };
 
+/// Whether decoded bytes read as text. NotText: they hold a NUL character, or more than half
+/// of their characters are what failed to decode (U+FFFD, lone surrogates) or control
+/// characters that no text uses; most likely a program, a picture or an archive. The caller
+/// decides what to do with such a document: its text is there all the same.
+enum class TextVerdict { Text, NotText };
+
 struct TextDocument {
     QString text;
     TextEncoding encoding = TextEncoding::Locale;
+    TextVerdict verdict = TextVerdict::Text;
 };
 
 /// Text documents as files: byte-order marks, encodings and line breaks. Knows nothing of
@@ -43,8 +50,11 @@ public:
     ///   one the converter chooses.
     /// A text of one's own saved without a mark whose first bytes look like one ("ÿþ" in
     /// Windows-1252) is read back as marked: the marks are what tells encodings apart.
+    /// The document's verdict is verdictOf(its text).
     static TextDocument decode(QByteArrayView bytes);
     static TextDocument decode(QByteArrayView bytes, const LocaleEncoding& locale);
+    /// Whether a decoded text reads as text (see TextVerdict).
+    static TextVerdict verdictOf(QStringView text);
     /// Encodes text whose lines are separated by '\n' with CR LF breaks (none added at the
     /// end), with the mark. A character the encoding cannot hold becomes '?'; so does a lone
     /// surrogate (half a character) in every encoding but UTF-16, which holds it as it stands.

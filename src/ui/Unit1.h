@@ -38,6 +38,7 @@ class AudioFileFormat;
 class SpeechExport;
 class SpeechHighlighter;
 enum class SpeechExportState;
+struct SpeechExportProgress;
 class StringGrid;
 class TForm2;
 class TSpVoice;
@@ -47,8 +48,10 @@ class TextSaveQueue;
 /// What reading a text file off the window's thread gives back: the document, or the
 /// message of the error that stopped it.
 struct TextLoadResult {
+    QString path;
     QString textWithCrLf;
     TextEncoding encoding = TextEncoding::Locale;
+    TextVerdict verdict = TextVerdict::Text;  // NotText: ask before showing it
     QString errorMessage;
 };
 
@@ -105,10 +108,13 @@ public:
     QScrollArea* ScrollBox2;
     QFrame *Panel1, *Panel5, *Panel4, *Panel6, *Panel11;
     IconGroupBox *GroupBox1, *GroupBox4, *GroupBox5;
-    // In "Recording:": Save Speech As, and while it runs its Cancel, progress and length.
+    // In "Recording:": Save Speech As, and while it runs its Cancel, progress and length;
+    // once saved, what was saved and a button that opens its folder.
     QPushButton *BitBtn12, *BitBtn13;
     QProgressBar* ProgressBar1;
     QLabel* Label9;
+    QLabel* Label11;
+    QPushButton* BitBtn14;
     QLabel *Image1, *Image2, *Image3;
     QGroupBox *GroupBox3, *GroupBox2;
     QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6;
@@ -217,7 +223,10 @@ private:
     void buildVoiceGroup();
     void buildFollowAlongCommands();
     void buildRecordingCommands();
+    void speechExportProgressed(SpeechExportProgress progress);
     void speechExportFinished(SpeechExportState outcome, const QString& message);
+    /// Memo1's selection, or its whole text, as Save Speech As saves it.
+    QString speechExportText() const;
     void connectFollowAlong();
     /// Speaks Memo1's text from a document position to another (-1: its end), as Speak does.
     void speakMemoFrom(int documentStart, int documentEnd);
@@ -240,6 +249,8 @@ private:
 
     std::unique_ptr<RememberedSettings> settings;
     SpeechExport* speechExport = nullptr;
+    QString speechExportPath;           // the file the running or last export writes
+    double speechExportSeconds = 0;     // of speech in it so far
     QTimer* geometrySave = nullptr;     // the window's place is saved once it stops moving
     bool settingsFailureShown = false;  // settings that cannot be saved are said once a run
     bool formShown = false;

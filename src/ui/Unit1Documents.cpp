@@ -2,11 +2,13 @@
 // large one enters the text area in slices; it is encoded and written off it too, so the window
 // never stalls on a file.
 #include <QApplication>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "platform/ErrorBoundary.h"
 #include "platform/Errors.h"
+#include "platform/MessageBoxes.h"
 #include "text/LineBreaks.h"
 #include "ui/PlainTextFiller.h"
 #include "ui/TextFileDialog.h"
@@ -20,9 +22,11 @@ constexpr qsizetype sliceFillThreshold = 1 << 20;
 
 TextLoadResult readTextFile(const QString& path) {
     TextLoadResult result;
+    result.path = path;
     try {
         TextDocument document = TextFileCodec::readFile(path);
         result.encoding = document.encoding;
+        result.verdict = document.verdict;
         result.textWithCrLf = LineBreaks::withCrLf(document.text);
     } catch (const Exception& error) {
         result.errorMessage = error.Message;
@@ -74,6 +78,18 @@ void TForm1::showLoadedText(const TextLoadResult& result) {
         setBusy(memo1Filler != nullptr);
         emit textFileLoaded();
         throw EFOpenError(result.errorMessage);  // the text area stays as it was
+    }
+    if (result.verdict == TextVerdict::NotText) {
+        // Asked without the busy cursor; a document still entering the text area goes on.
+        setBusy(memo1Filler != nullptr);
+        const bool openAnyway =
+            askQuestion(tr("The file \"%1\" does not look like a text file. Open it anyway?")
+                            .arg(QFileInfo(result.path).fileName()));
+        if (!openAnyway) {
+            emit textFileLoaded();
+            return;  // the text area stays as it was
+        }
+        setBusy(true);
     }
     delete memo1Filler;
     Memo1Encoding = result.encoding;

@@ -395,9 +395,10 @@ void TForm1::buildAttributePanel() {
     GroupBox5->setFixedHeight(scaled(164));
     Image3 = groupIcon("Image3", ":/icons/recording.svg");
     GroupBox5->setIconLabel(Image3);
-    auto* recordingRow = new QHBoxLayout(GroupBox5);
-    recordingRow->addWidget(panel(GroupBox5, "Panel9"));
-    recordingRow->addWidget(panel(GroupBox5, "Panel10"));
+    // The commands above, and under them the progress, or what was saved, across the width.
+    auto* recording = new QVBoxLayout(GroupBox5);
+    recording->addWidget(panel(GroupBox5, "Panel9"));
+    recording->addWidget(panel(GroupBox5, "Panel10"));
     GroupBox5->hide();
     column->addWidget(GroupBox5);
     column->addStretch(1);

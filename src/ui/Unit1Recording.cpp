@@ -1,8 +1,10 @@
 // Save Speech As: the text (or the selection) saved as an audio file off the window's thread,
-// with its progress and Cancel in the "Recording:" group.
+// with its progress and Cancel in the "Recording:" group, and what was saved once it is.
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -11,8 +13,10 @@
 #include <QSlider>
 #include <QTime>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "export/SpeechExport.h"
+#include "platform/DesktopServices.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Errors.h"
 #include "platform/MessageBoxes.h"
@@ -20,6 +24,17 @@
 #include "ui/Metrics.h"
 #include "ui/Unit1.h"
 #include "ui/VoiceSelection.h"
+
+namespace {
+
+/// A length of speech as a person reads it: "2:24", "1:02:05".
+QString lengthOf(double seconds) {
+    const int whole = int(std::lround(seconds));
+    return QTime(0, 0).addSecs(whole).toString(whole >= 3600 ? QStringLiteral("h:mm:ss")
+                                                             : QStringLiteral("m:ss"));
+}
+
+}  // namespace
 
 void TForm1::buildRecordingCommands() {
     //: The File menu's item; the Recording group's button says the same without the mnemonic.
@@ -30,11 +45,11 @@ void TForm1::buildRecordingCommands() {
     SaveSpeechAs1->setEnabled(false);               // until the window is given its exporter
     File1->insertAction(LoadText1, SaveSpeechAs1);  // right after "Save Text"
 
-    // The "Recording:" group, hidden so far, holds the command, and while an export runs its
-    // progress and Cancel.
+    // The "Recording:" group, hidden so far, holds the command, while an export runs its
+    // Cancel and progress, and once it is saved what was saved.
     QWidget* commandPanel = GroupBox5->findChild<QWidget*>(QStringLiteral("Panel9"));
     QWidget* progressPanel = GroupBox5->findChild<QWidget*>(QStringLiteral("Panel10"));
-    auto* commands = new QVBoxLayout(commandPanel);
+    auto* commands = new QHBoxLayout(commandPanel);
     commands->setContentsMargins(0, 0, 0, 0);
     BitBtn12 = new QPushButton(tr("Save Speech As…"), commandPanel);
     BitBtn12->setObjectName(QStringLiteral("BitBtn12"));
@@ -61,12 +76,28 @@ void TForm1::buildRecordingCommands() {
     Label9->setAccessibleName(tr("Length of speech saved"));
     Label9->hide();
     progress->addWidget(Label9);
+    // After a save, where the progress was: what was saved. The label has no accessible name
+    // of its own, so a screen reader reads its text and hears it change.
+    Label11 = new QLabel(progressPanel);
+    Label11->setObjectName(QStringLiteral("Label11"));
+    Label11->setWordWrap(true);
+    Label11->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    Label11->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Label11->hide();
+    progress->addWidget(Label11);
+    BitBtn14 = new QPushButton(tr("Open Folder"), progressPanel);
+    BitBtn14->setObjectName(QStringLiteral("BitBtn14"));
+    BitBtn14->setAccessibleName(tr("Open the folder of the saved file"));
+    BitBtn14->hide();
+    progress->addWidget(BitBtn14, 0, Qt::AlignLeft);
     progress->addStretch(1);
     for (QWidget* control : {static_cast<QWidget*>(BitBtn12), static_cast<QWidget*>(BitBtn13),
-                             static_cast<QWidget*>(ProgressBar1), static_cast<QWidget*>(Label9)})
+                             static_cast<QWidget*>(ProgressBar1), static_cast<QWidget*>(Label9),
+                             static_cast<QWidget*>(Label11), static_cast<QWidget*>(BitBtn14)})
         control->setFont(tahoma(13));
-    // Room for two rows of controls: the panel has the voice group above it now.
-    GroupBox5->setFixedHeight(scaled(112));
+    // Room for the command's row and, under it, the progress or what was saved with Open
+    // Folder; the height stays as they come and go.
+    GroupBox5->setFixedHeight(scaled(140));
     GroupBox5->show();
 }
 
@@ -78,16 +109,13 @@ void TForm1::setSpeechExport(SpeechExport* exporter) {
     connect(SaveSpeechAs1, &QAction::triggered, this, guarded(this, &TForm1::SaveSpeechAs1Click));
     connect(BitBtn12, &QPushButton::clicked, this, guarded(this, &TForm1::SaveSpeechAs1Click));
     connect(BitBtn13, &QPushButton::clicked, this, guarded([this] { speechExport->cancel(); }));
-    connect(exporter, &SpeechExport::progressed, this, [this](SpeechExportProgress progress) {
-        guarded([&] {
-            ProgressBar1->setValue(int(progress.textDone * 100 + 0.5));
-            Label9->setText(QTime(0, 0)
-                                .addSecs(int(progress.secondsWritten))
-                                .toString(progress.secondsWritten >= 3600
-                                              ? QStringLiteral("h:mm:ss")
-                                              : QStringLiteral("m:ss")));
-        })();
-    });
+    connect(BitBtn14, &QPushButton::clicked, this, guarded([this] {
+                const QString folder = QFileInfo(speechExportPath).absolutePath();
+                if (!openFolder(folder))
+                    throw EInOutError(tr("Cannot open the folder \"%1\".").arg(folder));
+            }));
+    connect(exporter, &SpeechExport::progressed, this,
+            guarded(this, &TForm1::speechExportProgressed));
     connect(exporter, &SpeechExport::finished, this,
             [this](SpeechExportState outcome, const QString& message) {
                 guarded([&] { speechExportFinished(outcome, message); })();
@@ -96,14 +124,22 @@ void TForm1::setSpeechExport(SpeechExport* exporter) {
 
 void TForm1::SaveSpeechAs1Click() {
     if (!speechExport || speechExport->isRunning()) return;
+    // Said before a name is asked for, which would be chosen for nothing.
+    if (speechExportText().trimmed().isEmpty()) {
+        showInformationMessage(tr("There is no text to save as speech."));
+        return;
+    }
     QFileDialog dialog(this, tr("Save Speech As"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // Every audio file shows first, whatever its kind; a name without an extension gets .wav
+    // unless a format's own filter is chosen.
     dialog.setNameFilters(AudioFileFormat::filterNames());
-    dialog.setDefaultSuffix(AudioFileFormat(AudioFileFormat::Wav).suffixes().first());
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+    const QString wav = AudioFileFormat(AudioFileFormat::Wav).suffixes().first();
+    dialog.setDefaultSuffix(wav);
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, wav](const QString& filter) {
         guarded([&] {
-            if (const auto format = AudioFileFormat::forFilterName(filter))
-                dialog.setDefaultSuffix(format->suffixes().first());
+            const auto format = AudioFileFormat::forFilterName(filter);
+            dialog.setDefaultSuffix(format ? format->suffixes().first() : wav);
         })();
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
@@ -114,17 +150,18 @@ void TForm1::SaveSpeechAs1Click() {
     SaveSpeechTo(path, format);
 }
 
+QString TForm1::speechExportText() const {
+    const QTextCursor cursor = Memo1->textCursor();
+    if (!cursor.hasSelection()) return Memo1Text();
+    QString text = cursor.selectedText();
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+    return text;
+}
+
 void TForm1::SaveSpeechTo(const QString& path, AudioFileFormat format) {
     if (!speechExport || speechExport->isRunning()) return;
-    const QTextCursor cursor = Memo1->textCursor();
-    QString text;
-    if (cursor.hasSelection()) {
-        text = cursor.selectedText();
-        text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-        text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
-    } else {
-        text = Memo1Text();
-    }
+    const QString text = speechExportText();
     if (text.trimmed().isEmpty()) {
         showInformationMessage(tr("There is no text to save as speech."));
         return;
@@ -141,8 +178,12 @@ void TForm1::SaveSpeechTo(const QString& path, AudioFileFormat format) {
     }
     request.detectLanguage = Voices->detectLanguage();
     if (!speechExport->start(request)) return;
+    speechExportPath = path;
+    speechExportSeconds = 0;
     ProgressBar1->setValue(0);
-    Label9->setText(QTime(0, 0).toString(QStringLiteral("m:ss")));
+    Label9->setText(tr("Length: %1").arg(lengthOf(0)));
+    Label11->hide();
+    BitBtn14->hide();
     ProgressBar1->show();
     Label9->show();
     BitBtn13->show();
@@ -150,12 +191,35 @@ void TForm1::SaveSpeechTo(const QString& path, AudioFileFormat format) {
     SaveSpeechAs1->setEnabled(false);
 }
 
+void TForm1::speechExportProgressed(SpeechExportProgress progress) {
+    speechExportSeconds = progress.secondsWritten;
+    ProgressBar1->setValue(int(progress.textDone * 100 + 0.5));
+    Label9->setText(tr("Length: %1").arg(lengthOf(progress.secondsWritten)));
+}
+
 void TForm1::speechExportFinished(SpeechExportState outcome, const QString& message) {
+    // Cancel had the focus while the export ran; it goes back to the command, not to nowhere.
+    const bool hadFocus = BitBtn13->hasFocus();
     ProgressBar1->hide();
     Label9->hide();
     BitBtn13->hide();
     BitBtn12->setEnabled(true);
     SaveSpeechAs1->setEnabled(true);
+    if (hadFocus) BitBtn12->setFocus();
+    if (outcome == SpeechExportState::Saved) {
+        // A long name is shortened in its middle to a line of the column, which it must not
+        // widen; the whole path is in the tool tip.
+        QString name = QFileInfo(speechExportPath).fileName();
+        const QFontMetrics metrics = Label11->fontMetrics();
+        if (const int width = Label11->parentWidget()->width() -
+                              metrics.horizontalAdvance(QStringLiteral("\"\""));
+            width > 0)
+            name = metrics.elidedText(name, Qt::ElideMiddle, width);
+        Label11->setText(tr("Saved \"%1\" (%2)").arg(name, lengthOf(speechExportSeconds)));
+        Label11->setToolTip(QDir::toNativeSeparators(speechExportPath));
+        Label11->show();
+        BitBtn14->show();
+    }
     emit speechSaved();
     switch (outcome) {
         case SpeechExportState::NothingToSay:

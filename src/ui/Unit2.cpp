@@ -264,11 +264,10 @@ QWidget* TForm2::buildAboutPage() {
     Memo1->setFont(msSansSerifFont(16));
     Memo1->setAccessibleName(tr("About Parlevo Text Reader"));
     Memo1->setTabChangesFocus(true);
-    //: The line break after "user" belongs to the text's layout in its box.
+    // One paragraph: the box wraps it to its width, in every language.
     Memo1->setPlainText(
-        tr("Parlevo Text Reader is a lightweight and user-friendly "
-           "piece of software that allows the user \n"
-           "to convert Text To Speech."));
+        tr("Parlevo Text Reader is a lightweight and user-friendly piece of software that "
+           "allows the user to convert Text To Speech."));
     auto* pageLayout = new QVBoxLayout(TabSheet1);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->addWidget(Memo1);

@@ -343,6 +343,59 @@ private slots:
                  QByteArray("caf\xE9\r\n"));
     }
 
+    // What is no text is told apart from text, in any encoding, odd or wrongly chosen.
+    void aFileThatIsNoTextIsToldApart_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("text");
+        const QByteArray utf8Mark("\xEF\xBB\xBF");
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("tabs, form feed, terminal colours")
+            << QByteArray("a\tb\r\n\f\x1B[31mred\x1B[0m\n") << true;
+        QTest::newRow("DOS end-of-file mark") << QByteArray("The end.\r\n\x1A") << true;
+        QTest::newRow("Windows-1252") << QByteArray("caf\xE9 cr\xE8me \x80 5") << true;
+        QTest::newRow("Windows-1251 read as Windows-1252")
+            << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0") << true;
+        QTest::newRow("UTF-16 LE with mark") << QByteArray("\xFF\xFEH\0i\0", 6) << true;
+        QTest::newRow("UTF-8 with mark, a few bad bytes")
+            << utf8Mark + "caf\xE9 au lait, cr\xE8me" << true;
+        QTest::newRow("half undecodable is still text") << QByteArray("ab\x01\x02") << true;
+        QTest::newRow("more than half undecodable") << QByteArray("a\x01\x02") << false;
+        QTest::newRow("one NUL") << QByteArray("text and \0 more", 16) << false;
+        QTest::newRow("UTF-16 without mark") << QByteArray("H\0i\0", 4) << false;
+        QTest::newRow("PNG") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << false;
+        QTest::newRow("ELF") << QByteArray(
+                                    "\x7F"
+                                    "ELF\x02\x01\x01\0\0",
+                                    9)
+                             << false;
+        QTest::newRow("control bytes, no NUL") << QByteArray("\x01\x02\x03\x04\x05\x06xy") << false;
+        QTest::newRow("UTF-8 mark before bytes that are no UTF-8") << utf8Mark +
+                                                                          "\xC0\xC1\xF5\xFF\xFE"
+                                                                          "ab\x80\x81"
+                                                                   << false;
+        // Long texts go through the checks in blocks of 64 characters.
+        const QByteArray smiles = QByteArray("a") + QByteArray("\xF0\x9F\x98\x80").repeated(500);
+        QTest::newRow("characters of two units across blocks") << smiles << true;
+        QTest::newRow("a NUL far into a long text")
+            << QByteArray("Plain words. ").repeated(1000) + QByteArray(1, '\0') << false;
+        QTest::newRow("a long text mostly of control bytes")
+            << QByteArray("\x01\x02\x03 ").repeated(100) << false;
+        QTest::newRow("UTF-16 LE mark before lone surrogates") << QByteArray(
+                                                                      "\xFF\xFE\x00\xDC"
+                                                                      "a\x00\x01\xDC",
+                                                                      8)
+                                                               << false;
+    }
+    void aFileThatIsNoTextIsToldApart() {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, text);
+        const TextDocument document = TextFileCodec::decode(file, LocaleEncoding("UTF-8"));
+        QCOMPARE(document.verdict, text ? TextVerdict::Text : TextVerdict::NotText);
+        const QString path = folder.filePath("verdict.bin");
+        QVERIFY(writeBytes(path, file));
+        QCOMPARE(TextFileCodec::readFile(path).verdict, document.verdict);
+    }
+
     // Whatever the bytes, reading and saving unchanged gives them back (line ends aside).
     void anyBytesRoundTrip_data() {
         QTest::addColumn<QByteArray>("mark");

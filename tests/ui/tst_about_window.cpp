@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "platform/DesktopServices.h"
@@ -33,6 +34,7 @@ private slots:
     void closingHidesAndKeepsState_data();
     void closingHidesAndKeepsState();
     void windowIsModelessWithCloseBoxOnly();
+    void theAboutTextIsOneParagraph();
     void openWindowDoesNotKeepTheProgramRunning();
     void linksOpenTheirTargets_data();
     void linksOpenTheirTargets();
@@ -99,6 +101,15 @@ void TestAboutWindow::windowIsModelessWithCloseBoxOnly() {
     QVERIFY(!(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
     QVERIFY(form.BitBtn1->isDefault());
+}
+
+// The box wraps the text to its width; a line break of its own would leave words alone on a
+// line ("the user").
+void TestAboutWindow::theAboutTextIsOneParagraph() {
+    TForm2 form;
+    QCOMPARE(form.Memo1->document()->blockCount(), 1);
+    QVERIFY(form.Memo1->toPlainText().endsWith(QStringLiteral("convert Text To Speech.")));
+    QCOMPARE(form.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 }
 
 // Closing the main window ends the run; a visible About window must not hold the loop open.

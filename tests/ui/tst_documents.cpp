@@ -20,6 +20,7 @@
 #include "platform/Errors.h"
 #include "platform/MessageBoxes.h"
 #include "support/FakeVoice.h"
+#include "text/TextFileCodec.h"
 #include "ui/TextFileDialog.h"
 #include "ui/Unit1.h"
 
@@ -42,6 +43,8 @@ class TestDocuments : public QObject {
     Q_OBJECT
     QTemporaryDir folder;
     QStringList errors;
+    QStringList questions;  // asked, each answered by answer
+    bool answer = false;
     std::unique_ptr<TForm1> form;
     std::shared_ptr<FakeVoice::Log> voiceLog;
 
@@ -73,11 +76,19 @@ private slots:
         errors.clear();
         setMessageBoxHook(
             [this](MessageKind, const QString&, const QString& text) { errors << text; });
+        questions.clear();
+        setQuestionHook([this](const QString&, const QString& text) {
+            questions << text;
+            return answer;
+        });
         form = std::make_unique<TForm1>();
     }
     void cleanup() {
         form.reset();
         setMessageBoxHook({});
+        setQuestionHook({});
+        QVERIFY2(questions.isEmpty(),
+                 qPrintable(questions.join('\n')));  // text is never asked about
     }
 
     void openAndSaveKeepTheEncoding_data() {
@@ -278,6 +289,57 @@ private slots:
         drop(&text);
         QVERIFY(form->Memo1PlainText().contains("typed elsewhere"));
         QCOMPARE(loaded.size(), 1);
+    }
+
+    // A file that is no text is asked about before it replaces the text area, whichever way it
+    // comes; No (the default) leaves everything as it was.
+    void aFileThatIsNoTextIsOpenedOnlyWhenWanted_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<bool>("yes");
+        const QByteArray png("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 20);
+        const QByteArray unreadable = QByteArray("\xEF\xBB\xBF") + QByteArray(64, '\xFF');
+        QTest::newRow("Open Text, No") << png << false << false;
+        QTest::newRow("Open Text, Yes") << png << false << true;
+        QTest::newRow("dropped, No") << png << true << false;
+        QTest::newRow("dropped, Yes") << png << true << true;
+        QTest::newRow("undecodable, No") << unreadable << false << false;
+    }
+    void aFileThatIsNoTextIsOpenedOnlyWhenWanted() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, dropped);
+        QFETCH(bool, yes);
+        writeBytes(path("picture.png"), bytes);
+        form->Memo1->setPlainText("keep me");
+        answer = yes;
+        QSignalSpy loaded(form.get(), &TForm1::textFileLoaded);
+        if (dropped) {
+            QMimeData file;
+            file.setUrls({QUrl::fromLocalFile(path("picture.png"))});
+            QWidget* viewport = form->Memo1->viewport();
+            const QPoint at = viewport->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &enter);
+            QDropEvent drop(at, Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &drop);
+            QVERIFY(loaded.wait(5000));
+        } else {
+            open(path("picture.png"));
+        }
+        QCOMPARE(questions,
+                 QStringList{"The file \"picture.png\" does not look like a text file. Open it "
+                             "anyway?"});
+        questions.clear();
+        QCOMPARE(loaded.size(), 1);
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(errors.isEmpty());
+        if (yes) {
+            QCOMPARE(form->Memo1PlainText(), TextFileCodec::decode(bytes).text);
+            QVERIFY(form->Memo1Encoding.has_value());
+        } else {
+            QCOMPARE(form->Memo1PlainText(), QString("keep me"));
+            QVERIFY(!form->Memo1Encoding.has_value());
+        }
     }
 
     void shiftEnterIsALineBreak() {

@@ -12,12 +12,16 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <QTranslator>
 
 #include "app/Translations.h"
+#include "export/SpeechExport.h"
 #include "support/FakeVoice.h"
+#include "support/FileDialogCatcher.h"
 #include "ui/IconGroupBox.h"
 #include "ui/Unit1.h"
+#include "ui/Unit2.h"
 
 namespace {
 
@@ -87,6 +91,22 @@ private slots:
         QCOMPARE(speakCalls(*log), QStringList{"1:Speak(Hallo,1)"});
 
         QCOMPARE(cancelButtonText(), QString("Abbrechen"));  // Qt's own
+
+        // Speech saved as audio reads as that, not as "language" ("Sprache speichern unter").
+        QCOMPARE(form.SaveSpeechAs1->text(), QString("Als Audiodatei speichern …"));
+        QCOMPARE(form.BitBtn12->text(), QString("Als Audiodatei speichern …"));
+        form.setSpeechExport(new SpeechExport({}, &form));
+        form.Memo1->setPlainText("Hallo");
+        QString title;
+        FileDialogCatcher catcher([&title](QFileDialog& dialog) {
+            title = dialog.windowTitle();
+            dialog.reject();
+        });
+        form.SaveSpeechAs1->trigger();
+        QCOMPARE(title, QString("Als Audiodatei speichern"));
+
+        TForm2 about;
+        QCOMPARE(about.Memo1->document()->blockCount(), 1);
     }
 
     void theWindowStaysEnglish() {

@@ -120,7 +120,8 @@ int clearAndReport(int argc, char** argv) {
 }
 
 /// Starts the program as the desktop does, with FILE on its command line, and prints what the
-/// text area then holds, its encoding, or the first message; run as a child process.
+/// text area then holds, its encoding, or the first message; a question is printed and
+/// answered Yes. Run as a child process.
 int openAndReport(int argc, char** argv) {
     return runParlevoTextReader(
         argc, argv,
@@ -129,6 +130,10 @@ int openAndReport(int argc, char** argv) {
                 std::printf("message|%s\n", qPrintable(text));
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
+            });
+            setQuestionHook([](const QString&, const QString& text) {
+                std::printf("question|%s\n", qPrintable(text));
+                return true;
             });
             QObject::connect(&form, &TForm1::textFileLoaded, &form, [&form] {
                 if (!form.Memo1Encoding) return;  // the message says why
@@ -263,6 +268,14 @@ private slots:
         QTest::newRow("UTF-8") << QByteArray("Read me.\nTwice.") << "text|Read me.\nTwice.|0";
         QTest::newRow("UTF-16 with its byte-order mark")
             << QByteArray("\xff\xfeH\0i\0\xe9\0", 8) << "text|Hi\u00e9|2";
+        QTest::newRow("no text")
+            << QByteArray(
+                   "\x7F"
+                   "ELF\x02\x01\x01\0\0",
+                   9)
+            << "question|The file \"from-desktop.txt\" does not look like a text file. Open it "
+               "anyway?\ntext|\u007F"
+               "ELF";
         QTest::newRow("missing") << QByteArray()
                                  << QString("message|Cannot open file \"%1\". ")
                                         .arg(folder.filePath("from-desktop.txt"));
