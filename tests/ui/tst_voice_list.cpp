@@ -79,7 +79,7 @@ private slots:
         TSpVoice voice(nullptr);
         std::atomic<bool> answered = false;
         queryInterface<ISpeechVoiceCatalog>(voice.DefaultInterface())
-            ->GetVoicesAsync([&](QList<VoiceDescription> listed) {
+            ->GetVoicesAsync([&](QList<VoiceDescription> listed, CallStatus) {
                 voices = std::move(listed);
                 answered = true;  // after the list, which the test thread reads only then
             });
