@@ -685,7 +685,7 @@
     <message>
         <source>Save Speech &amp;As…</source>
         <extracomment>The File menu&apos;s item; the Recording group&apos;s button says the same without the mnemonic.</extracomment>
-        <translation>Als <translation>Sprache speichern &amp;unter …</translation>amp;Audiodatei speichern …</translation>
+        <translation>Als &amp;Audiodatei speichern …</translation>
     </message>
     <message>
         <source>Save Speech As…</source>
