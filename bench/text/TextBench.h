@@ -66,7 +66,7 @@ inline double mib(qint64 bytes) {
 /// Collects figures in order and prints them.
 class Report {
 public:
-    explicit Report(bool json) : json(json) {}
+    explicit Report(bool asJson) : json(asJson) {}
     void add(const char* key, double value, const char* unit, const QString& note = {}) {
         figures.insert(QLatin1String(key), value);
         if (!json) std::printf("%-34s %12.2f %-4s %s\n", key, value, unit, qPrintable(note));

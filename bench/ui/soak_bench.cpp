@@ -60,7 +60,8 @@ void dieWithParent() {
 /// The child's own sound server, at a fixed socket so a restart is found at the same address.
 class SoundServer {
 public:
-    explicit SoundServer(const QString& dir) : dir(dir), socket(dir + QStringLiteral("/native")) {
+    explicit SoundServer(const QString& runtimeDir)
+        : dir(runtimeDir), socket(runtimeDir + QStringLiteral("/native")) {
         process.setChildProcessModifier(&dieWithParent);
     }
     ~SoundServer() { kill(); }

@@ -7,9 +7,12 @@
 
 #include "engine/EspeakEngine.h"
 
-EspeakVoice::EspeakVoice(std::shared_ptr<EspeakEngine> engine,
-                         std::shared_ptr<EventDelivery> delivery, std::shared_ptr<AudioSink> sink)
-    : engine(std::move(engine)), delivery(std::move(delivery)), sink(std::move(sink)) {}
+EspeakVoice::EspeakVoice(std::shared_ptr<EspeakEngine> sharedEngine,
+                         std::shared_ptr<EventDelivery> sharedDelivery,
+                         std::shared_ptr<AudioSink> sharedSink)
+    : engine(std::move(sharedEngine)),
+      delivery(std::move(sharedDelivery)),
+      sink(std::move(sharedSink)) {}
 
 EspeakVoice::~EspeakVoice() {
     events->clear();

@@ -10,12 +10,12 @@ using Clock = std::chrono::steady_clock;
 /// Plays one utterance into the recording from a thread of its own.
 class MemoryOutput final : public AudioOutput {
 public:
-    MemoryOutput(std::shared_ptr<MemoryAudioSink::Recording> recording, AudioSource& source,
-                 int sampleRate, bool realTime)
-        : recording(std::move(recording)),
-          source(source),
-          sampleRate(sampleRate),
-          realTime(realTime),
+    MemoryOutput(std::shared_ptr<MemoryAudioSink::Recording> sharedRecording, AudioSource& pullFrom,
+                 int rateHz, bool paceInRealTime)
+        : recording(std::move(sharedRecording)),
+          source(pullFrom),
+          sampleRate(rateHz),
+          realTime(paceInRealTime),
           thread([this] { run(); }) {}
 
     ~MemoryOutput() override {
@@ -109,7 +109,7 @@ private:
 
 }  // namespace
 
-MemoryAudioSink::MemoryAudioSink(Pacing pacing) : pacing(pacing) {}
+MemoryAudioSink::MemoryAudioSink(Pacing chosenPacing) : pacing(chosenPacing) {}
 
 std::unique_ptr<AudioOutput> MemoryAudioSink::open(int sampleRate, AudioSource& source) {
     {

@@ -34,8 +34,9 @@ QString serverText(pa_context* context) {
 /// open(), the destructor, followPause() and wake() runs on the main loop's thread.
 class PulseOutput final : public AudioOutput {
 public:
-    PulseOutput(std::shared_ptr<PulseConnection> connection, AudioSource& source, int sampleRate)
-        : connection(std::move(connection)), source(source), sampleRate(sampleRate) {}
+    PulseOutput(std::shared_ptr<PulseConnection> sharedConnection, AudioSource& pullFrom,
+                int rateHz)
+        : connection(std::move(sharedConnection)), source(pullFrom), sampleRate(rateHz) {}
 
     /// Starts connecting (or streaming at once, when the connection is ready).
     void open() {
@@ -343,8 +344,8 @@ private:
 
 }  // namespace
 
-PulseAudioSink::PulseAudioSink(std::shared_ptr<PulseConnection> connection)
-    : connection(std::move(connection)) {}
+PulseAudioSink::PulseAudioSink(std::shared_ptr<PulseConnection> sharedConnection)
+    : connection(std::move(sharedConnection)) {}
 
 std::unique_ptr<AudioOutput> PulseAudioSink::open(int sampleRate, AudioSource& source) {
     auto output = std::make_unique<PulseOutput>(connection, source, sampleRate);

@@ -11,7 +11,7 @@
 
 PulseConnection::PulseConnection() : PulseConnection(Backoff{}) {}
 
-PulseConnection::PulseConnection(Backoff backoff) : backoff(backoff) {
+PulseConnection::PulseConnection(Backoff retryBackoff) : backoff(retryBackoff) {
     loop = pa_threaded_mainloop_new();
     if (loop && pa_threaded_mainloop_start(loop) < 0) {
         pa_threaded_mainloop_free(loop);

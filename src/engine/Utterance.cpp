@@ -33,8 +33,8 @@ bool isPlayable(UtteranceState state) {
 
 }  // namespace
 
-Utterance::Utterance(QString text, int32_t streamNumber, Context context)
-    : fullText(std::move(text)), number(streamNumber), context(std::move(context)) {}
+Utterance::Utterance(QString text, int32_t streamNumber, Context voiceContext)
+    : fullText(std::move(text)), number(streamNumber), context(std::move(voiceContext)) {}
 
 Utterance::~Utterance() {
     closeOutput();

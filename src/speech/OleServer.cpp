@@ -12,8 +12,8 @@
 /// posts each event to the component's thread, tagged with the subscription it came from.
 class OleServerEventSink final : public IDispatchSink {
 public:
-    OleServerEventSink(TOleServer* server, uint64_t generation)
-        : server(server), generation(generation) {}
+    OleServerEventSink(TOleServer* component, uint64_t subscription)
+        : server(component), generation(subscription) {}
 
     void Invoke(int32_t dispId, const QVariantList& args) override {
         std::lock_guard lock(mutex);

@@ -76,8 +76,8 @@ public:
 /// A token that is just its id and description.
 class SpObjectToken final : public ISpeechObjectToken {
 public:
-    SpObjectToken(QString id, QString description)
-        : id(std::move(id)), description(std::move(description)) {}
+    SpObjectToken(QString tokenId, QString tokenDescription)
+        : id(std::move(tokenId)), description(std::move(tokenDescription)) {}
     CallStatus get_Id(QString* value) override {
         *value = id;
         return CallStatus::success();

@@ -67,8 +67,8 @@ QString PhraseStore::fileName() {
 
 PhraseStore::PhraseStore(QString path) : PhraseStore(std::move(path), LocaleEncoding::current()) {}
 
-PhraseStore::PhraseStore(QString path, LocaleEncoding encoding)
-    : filePath(std::move(path)), encoding(std::move(encoding)) {}
+PhraseStore::PhraseStore(QString path, LocaleEncoding localeEncoding)
+    : filePath(std::move(path)), encoding(std::move(localeEncoding)) {}
 
 QString PhraseStore::path() const {
     return filePath;

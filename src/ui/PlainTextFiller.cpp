@@ -11,8 +11,8 @@ namespace {
 constexpr qsizetype sliceLength = 1 << 20;
 }  // namespace
 
-PlainTextFiller::PlainTextFiller(QPlainTextEdit* edit, QString text, QObject* parent)
-    : QObject(parent), edit(edit), fullText(std::move(text)) {}
+PlainTextFiller::PlainTextFiller(QPlainTextEdit* textArea, QString text, QObject* parent)
+    : QObject(parent), edit(textArea), fullText(std::move(text)) {}
 
 PlainTextFiller::~PlainTextFiller() {
     restoreArea();

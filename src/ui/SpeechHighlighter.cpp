@@ -7,7 +7,8 @@
 
 #include "platform/ErrorBoundary.h"
 
-SpeechHighlighter::SpeechHighlighter(QPlainTextEdit* editor) : QObject(editor), editor(editor) {
+SpeechHighlighter::SpeechHighlighter(QPlainTextEdit* textArea)
+    : QObject(textArea), editor(textArea) {
     // An edit ends the highlighting: the offsets no longer match the text being spoken. The
     // document is still in the middle of its edit here, walking its cursors, so ours (and the
     // area's highlight cursors) are let go once it is done.

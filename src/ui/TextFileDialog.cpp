@@ -2,7 +2,8 @@
 
 #include <QFileDialog>
 
-TextFileDialog::TextFileDialog(Kind kind, QObject* owner) : QObject(owner), kind(kind) {}
+TextFileDialog::TextFileDialog(Kind dialogKind, QObject* owner)
+    : QObject(owner), kind(dialogKind) {}
 
 bool TextFileDialog::Execute(QWidget* parent) {
     std::optional<QString> chosen;

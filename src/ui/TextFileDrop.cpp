@@ -17,8 +17,8 @@ QString droppedFile(const QMimeData* data) {
 
 }  // namespace
 
-TextFileDrop::TextFileDrop(QWidget* viewport, std::function<void(const QString&)> open)
-    : QObject(viewport), open(std::move(open)) {
+TextFileDrop::TextFileDrop(QWidget* viewport, std::function<void(const QString&)> openFile)
+    : QObject(viewport), open(std::move(openFile)) {
     viewport->installEventFilter(this);
 }
 

@@ -132,7 +132,9 @@ void TForm1::SaveText1Click() {
     // The text leaves the text area here, in its CR LF form, which is kept after an open (or a
     // Speak) and so costs nothing; a document still entering the text area is saved whole.
     // Encoding and writing run on the save queue's thread.
-    const QString text = memo1Filler ? memo1Filler->text() : Memo1Text();
+    // Read once, so the check and the use see the same object.
+    const PlainTextFiller* filler = memo1Filler.data();
+    const QString text = filler ? filler->text() : Memo1Text();
     textSave->save(SaveTextFileDialog1->FileName, text,
                    Memo1Encoding.value_or(TextEncoding::Locale));
 }

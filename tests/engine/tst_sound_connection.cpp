@@ -28,7 +28,7 @@ using namespace std::chrono_literals;
 /// A sound server that only listens: connections are accepted and then left unanswered.
 class SilentServer {
 public:
-    explicit SilentServer(const QString& path) : path(path.toLocal8Bit()) {}
+    explicit SilentServer(const QString& socketPath) : path(socketPath.toLocal8Bit()) {}
     ~SilentServer() { stop(); }
 
     bool listen() {

@@ -36,8 +36,9 @@ public:
         }
     };
 
-    FakeVoice(std::shared_ptr<Log> log, int number) : log(std::move(log)), number(number) {
-        ++this->log->objectsAlive;
+    FakeVoice(std::shared_ptr<Log> sharedLog, int objectNumber)
+        : log(std::move(sharedLog)), number(objectNumber) {
+        ++log->objectsAlive;
     }
     ~FakeVoice() override {
         --log->objectsAlive;

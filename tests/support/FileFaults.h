@@ -24,8 +24,8 @@ inline bool run(const QString& program, const QStringList& arguments) {
 /// Makes a file or folder immutable while it lives: nobody may change it, root included.
 class Immutable {
 public:
-    explicit Immutable(QString path) : path(std::move(path)) {
-        made = run(QStringLiteral("chattr"), {QStringLiteral("+i"), this->path});
+    explicit Immutable(QString fileOrFolder) : path(std::move(fileOrFolder)) {
+        made = run(QStringLiteral("chattr"), {QStringLiteral("+i"), path});
     }
     ~Immutable() {
         if (made) run(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
@@ -42,11 +42,11 @@ private:
 /// Mounts a tmpfs of the given size on a folder while it lives.
 class SmallDisk {
 public:
-    SmallDisk(QString folder, const QString& size) : folder(std::move(folder)) {
-        QDir().mkpath(this->folder);
+    SmallDisk(QString mountPoint, const QString& size) : folder(std::move(mountPoint)) {
+        QDir().mkpath(folder);
         mounted = run(QStringLiteral("mount"),
                       {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                       QStringLiteral("size=") + size, QStringLiteral("tmpfs"), this->folder});
+                       QStringLiteral("size=") + size, QStringLiteral("tmpfs"), folder});
     }
     ~SmallDisk() {
         if (!mounted) return;

@@ -67,7 +67,8 @@ void TestAboutWindow::closingHidesAndKeepsState_data() {
 
 void TestAboutWindow::closingHidesAndKeepsState() {
     QFETCH(QString, way);
-    QPointer<TForm2> form = new TForm2;
+    auto* form = new TForm2;
+    const QPointer<TForm2> kept = form;  // null once closing has deleted the window
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
     form->PageControl1->setCurrentWidget(form->TabSheet3);
@@ -82,7 +83,7 @@ void TestAboutWindow::closingHidesAndKeepsState() {
         QTest::keyClick(form, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    QVERIFY(form);
+    QVERIFY(kept);
     QVERIFY(!form->isVisible());
 
     form->show();

@@ -28,7 +28,7 @@ private slots:
 
     void errorText_data() {
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("displayed");
         QTest::newRow("letter") << "Cannot open file"
                                 << "Cannot open file.";
         QTest::newRow("already a dot") << "Done."
@@ -46,8 +46,8 @@ private slots:
     }
     void errorText() {
         QFETCH(QString, message);
-        QFETCH(QString, shown);
-        QCOMPARE(errorTextForDisplay(message), shown);
+        QFETCH(QString, displayed);
+        QCOMPARE(errorTextForDisplay(message), displayed);
     }
 
     void aHandlersErrorIsShownAndTheLoopGoesOn() {

@@ -253,8 +253,8 @@ private slots:
     }
 
     void choicesAreRememberedBetweenRuns() {
-        QTemporaryDir folder;
-        const QString file = folder.filePath("settings.ini");
+        QTemporaryDir settingsFolder;
+        const QString file = settingsFolder.filePath("settings.ini");
         {
             TForm1 form(nullptr, file);
             showAndList(form);
