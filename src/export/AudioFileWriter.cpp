@@ -81,8 +81,8 @@ SF_VIRTUAL_IO deviceIo{deviceLength, deviceSeek, deviceRead, deviceWrite, device
 
 }  // namespace
 
-AudioFileWriter::AudioFileWriter(QString path, AudioFileFormat format)
-    : path(std::move(path)), format(format) {}
+AudioFileWriter::AudioFileWriter(QString filePath, AudioFileFormat fileFormat)
+    : path(std::move(filePath)), format(fileFormat) {}
 
 AudioFileWriter::~AudioFileWriter() {
     discard();

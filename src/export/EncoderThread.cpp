@@ -9,8 +9,8 @@ constexpr size_t kMaxQueuedBlocks = 8;
 
 }  // namespace
 
-EncoderThread::EncoderThread(sf_private_tag* sndfile, Hooks hooks)
-    : sndfile(sndfile), hooks(std::move(hooks)), thread([this] { run(); }) {}
+EncoderThread::EncoderThread(sf_private_tag* openFile, Hooks threadHooks)
+    : sndfile(openFile), hooks(std::move(threadHooks)), thread([this] { run(); }) {}
 
 EncoderThread::~EncoderThread() {
     stop();

@@ -5,8 +5,9 @@ namespace {
 /// One utterance's output: a tap for the export's thread, and a doorbell.
 class ExportOutput final : public AudioOutput {
 public:
-    ExportOutput(std::shared_ptr<AudioTap> tap, std::shared_ptr<ExportAudioSink::Listener> listener)
-        : tap(std::move(tap)), listener(std::move(listener)) {}
+    ExportOutput(std::shared_ptr<AudioTap> sharedTap,
+                 std::shared_ptr<ExportAudioSink::Listener> sharedListener)
+        : tap(std::move(sharedTap)), listener(std::move(sharedListener)) {}
 
     ~ExportOutput() override { tap->close(); }
 
@@ -46,8 +47,8 @@ void AudioTap::close() {
     source = nullptr;
 }
 
-ExportAudioSink::ExportAudioSink(std::shared_ptr<Listener> listener)
-    : listener(std::move(listener)) {}
+ExportAudioSink::ExportAudioSink(std::shared_ptr<Listener> sharedListener)
+    : listener(std::move(sharedListener)) {}
 
 std::unique_ptr<AudioOutput> ExportAudioSink::open(int sampleRate, AudioSource& source) {
     auto tap = std::make_shared<AudioTap>(source, sampleRate);

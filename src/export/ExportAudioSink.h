@@ -12,7 +12,7 @@
 /// on the tap reads as exhausted and never calls the utterance again.
 class AudioTap {
 public:
-    AudioTap(AudioSource& source, int sampleRate) : source(&source), rate(sampleRate) {}
+    AudioTap(AudioSource& pullFrom, int sampleRate) : source(&pullFrom), rate(sampleRate) {}
 
     int sampleRate() const { return rate; }
     /// Up to maxSamples processed samples; 0 when none are ready yet or the tap is closed.

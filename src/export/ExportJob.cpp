@@ -115,7 +115,8 @@ namespace {
 /// Passes the voice's events to the mailbox, on the event delivery thread.
 class ExportEvents final : public IDispatchSink {
 public:
-    explicit ExportEvents(std::shared_ptr<ExportMailbox> mailbox) : mailbox(std::move(mailbox)) {}
+    explicit ExportEvents(std::shared_ptr<ExportMailbox> sharedMailbox)
+        : mailbox(std::move(sharedMailbox)) {}
 
     void Invoke(int32_t dispId, const QVariantList& args) override {
         switch (dispId) {
@@ -138,10 +139,10 @@ private:
 
 }  // namespace
 
-ExportJob::ExportJob(SpeechExportRequest request, ExportVoiceMaker makeVoice, Reports reports)
-    : request(std::move(request)),
-      makeVoice(std::move(makeVoice)),
-      reports(std::move(reports)),
+ExportJob::ExportJob(SpeechExportRequest what, ExportVoiceMaker voiceMaker, Reports reportTo)
+    : request(std::move(what)),
+      makeVoice(std::move(voiceMaker)),
+      reports(std::move(reportTo)),
       mailbox(std::make_shared<ExportMailbox>()),
       thread([this] { run(); }) {}
 

@@ -2,8 +2,8 @@
 
 #include <QMetaObject>
 
-SpeechExport::SpeechExport(ExportVoiceMaker makeVoice, QObject* parent)
-    : QObject(parent), makeVoice(std::move(makeVoice)) {}
+SpeechExport::SpeechExport(ExportVoiceMaker voiceMaker, QObject* parent)
+    : QObject(parent), makeVoice(std::move(voiceMaker)) {}
 
 SpeechExport::~SpeechExport() {
     // The job's thread may still post to this object; once it has ended, what it posted is

@@ -44,11 +44,11 @@ void showInformationMessage(const QString& text) {
     show(MessageKind::Information, text);
 }
 
-bool askQuestion(const QString& text) {
+bool askQuestion(const QString& text, QWidget* parent) {
     const QString caption = applicationTitle();
     if (questionHook()) return questionHook()(caption, text);
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
-                    QApplication::activeWindow());
+                    parent ? parent : QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

@@ -19,7 +19,8 @@ void showErrorMessage(const QString& message);
 void showInformationMessage(const QString& text);
 
 /// Asks a question with Yes and No, No the default (Enter or Escape answer No); true for Yes.
-bool askQuestion(const QString& text);
+/// The box stands over parent, else over the active window.
+bool askQuestion(const QString& text, QWidget* parent = nullptr);
 
 /// Tests put a recorder here instead of the modal box; empty means show the real box.
 using MessageBoxHook =

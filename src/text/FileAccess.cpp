@@ -16,9 +16,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <new>
 #include <system_error>
 #include <vector>
+
+#include "platform/Errors.h"
 
 namespace {
 
@@ -58,6 +61,21 @@ QString notEnoughMemoryReason() {
     return QCoreApplication::translate("TextFiles", "There is not enough memory to hold the file");
 }
 
+// Inside a catch block: what the error being handled says.
+QString currentErrorText() {
+    try {
+        throw;
+    } catch (const Exception& error) {
+        return error.Message;
+    } catch (const std::bad_alloc&) {
+        return notEnoughMemoryReason();
+    } catch (const std::exception& error) {
+        return QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        return QCoreApplication::translate("ErrorBoundary", "An unexpected error occurred");
+    }
+}
+
 using FileAccess::Failure;
 using FileAccess::Pieces;
 using FileAccess::reasonFor;
@@ -78,15 +96,19 @@ QString copyBytes(int from, int to, off_t size) {
             return reasonFor(errno);
         break;
     }
-    std::vector<char> buffer(1 << 20);
+    // Never throws: this also puts old content back when memory has run out.
+    constexpr size_t kLarge = 1 << 20;
+    const std::unique_ptr<char[]> large(new (std::nothrow) char[kLarge]);
+    char small[64 * 1024];
+    char* const buffer = large ? large.get() : small;
+    const size_t capacity = large ? kLarge : sizeof small;
     while (in < size) {
-        const ssize_t got =
-            ::pread(from, buffer.data(), std::min<size_t>(buffer.size(), size - in), in);
+        const ssize_t got = ::pread(from, buffer, std::min<size_t>(capacity, size - in), in);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return reasonFor(errno);
         if (got == 0) return {};
         for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::pwrite(to, buffer.data() + done, size_t(got - done), out);
+            const ssize_t put = ::pwrite(to, buffer + done, size_t(got - done), out);
             if (put < 0 && errno == EINTR) continue;
             if (put < 0) return reasonFor(errno);
             done += put;
@@ -138,7 +160,7 @@ public:
         return reason;
     }
     void discard() { OldCopy().swap(*this); }
-    void keep() { kept = true; }
+    void keep(bool keepIt = true) { kept = keepIt; }
     bool isKept() const { return kept; }
     int handle() const { return descriptor; }
     const QString& filePath() const { return path; }
@@ -229,11 +251,15 @@ Failure writeInPlace(const QString& target, const std::function<Pieces()>& makeP
         return {Step::Write, reason};
     }
 
-    // Every failure from here puts the old content back; if it cannot, its copy stays.
+    // Every failure from here puts the old content back; if it cannot, its copy stays. The copy
+    // is marked kept before anything is tried, so even a failure in here cannot remove it.
     const auto undo = [&](const QString& reason) -> Failure {
-        const QString notPutBack = putBack(descriptor, copy.handle(), old.st_size);
-        if (notPutBack.isEmpty()) return {Step::Write, reason};
         copy.keep();
+        const QString notPutBack = putBack(descriptor, copy.handle(), old.st_size);
+        if (notPutBack.isEmpty()) {
+            copy.keep(false);
+            return {Step::Write, reason};
+        }
         return {Step::Write, keptCopyReason(reason, notPutBack, copy.filePath())};
     };
     off_t length = 0;
@@ -245,13 +271,12 @@ Failure writeInPlace(const QString& target, const std::function<Pieces()>& makeP
             if (!reason.isEmpty()) return undo(reason);
             length += piece.size();
         }
-    } catch (const std::bad_alloc&) {
-        const Failure failure = undo(notEnoughMemoryReason());
-        if (!copy.isKept()) throw;  // put back: the caller says what ran out
-        return failure;             // else the copy must be named
     } catch (...) {
-        undo({});  // goes on to the caller; a copy that could not be put back stays
-        throw;
+        // Put back, the error goes on to the caller, which says what failed; else the copy
+        // must be named.
+        const Failure failure = undo(currentErrorText());
+        if (!copy.isKept()) throw;
+        return failure;
     }
     // A shorter content is cut to its length here; the blocks reserved past it are freed.
     if (::ftruncate(descriptor, length) != 0 || ::fsync(descriptor) != 0)

@@ -259,6 +259,7 @@ private:
     std::optional<QStringList> unshownPhrases;
     std::vector<QPointer<QWidget>> hiddenByMinimize;
     QFutureWatcher<TextLoadResult>* textLoad = nullptr;
+    int textLoadsStarted = 0;  // tells a load answered late from the newest
     QPointer<PlainTextFiller> memo1Filler;
     TextSaveQueue* textSave = nullptr;
     bool busy = false;

@@ -63,6 +63,7 @@ void TForm1::OpenTextFile(const QString& path) {
         textLoad->deleteLater();
     }
     setBusy(true);
+    ++textLoadsStarted;
     textLoad = new QFutureWatcher<TextLoadResult>(this);
     connect(textLoad, &QFutureWatcher<TextLoadResult>::finished, this, guarded([this] {
                 const TextLoadResult result = textLoad->result();
@@ -82,9 +83,14 @@ void TForm1::showLoadedText(const TextLoadResult& result) {
     if (result.verdict == TextVerdict::NotText) {
         // Asked without the busy cursor; a document still entering the text area goes on.
         setBusy(memo1Filler != nullptr);
+        const int asked = textLoadsStarted;
         const bool openAnyway =
             askQuestion(tr("The file \"%1\" does not look like a text file. Open it anyway?")
-                            .arg(QFileInfo(result.path).fileName()));
+                            .arg(QFileInfo(result.path).fileName()),
+                        this);
+        // Another file chosen while the question was open (from the file manager, say) has
+        // taken this one's place.
+        if (textLoadsStarted != asked) return;
         if (!openAnyway) {
             emit textFileLoaded();
             return;  // the text area stays as it was

@@ -297,6 +297,7 @@ void TForm1::buildVoiceGroup() {
     Label10 = named(new QLabel(GroupBox6), "Label10");
     Label10->setFont(tahoma(11));
     Label10->setWordWrap(true);  // a long path breaks anywhere, never widening the panel
+    Label10->setTextFormat(Qt::PlainText);
     Label10->setTextInteractionFlags(Qt::TextSelectableByMouse);
     rows->addWidget(Label10);
     CheckBox2 =

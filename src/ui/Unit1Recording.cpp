@@ -81,6 +81,7 @@ void TForm1::buildRecordingCommands() {
     Label11 = new QLabel(progressPanel);
     Label11->setObjectName(QStringLiteral("Label11"));
     Label11->setWordWrap(true);
+    Label11->setTextFormat(Qt::PlainText);  // a file name is never markup
     Label11->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     Label11->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Label11->hide();

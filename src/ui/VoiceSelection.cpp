@@ -6,8 +6,8 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QCoreApplication>
-#include <QLabel>
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPointer>
@@ -105,14 +105,15 @@ void keepOnScreen(QWidget* popup) {
 
 }  // namespace
 
-VoiceSelection::VoiceSelection(QComboBox* languages, QComboBox* variants, QCheckBox* detect,
-                               QLabel* unavailable, RememberedSettings& settings, QObject* parent)
+VoiceSelection::VoiceSelection(QComboBox* languageBox, QComboBox* variantBox, QCheckBox* detectBox,
+                               QLabel* unavailableLabel, RememberedSettings& remembered,
+                               QObject* parent)
     : QObject(parent),
-      languages(languages),
-      variants(variants),
-      detect(detect),
-      unavailable(unavailable),
-      settings(settings) {
+      languages(languageBox),
+      variants(variantBox),
+      detect(detectBox),
+      unavailable(unavailableLabel),
+      settings(remembered) {
     makeEditable(languages);
     makeEditable(variants);
     languages->setEnabled(false);
@@ -137,9 +138,9 @@ VoiceSelection::VoiceSelection(QComboBox* languages, QComboBox* variants, QCheck
 
 void VoiceSelection::load(CatalogSource source) {
     catalog = std::move(source);
-    const Ref<ISpeechVoiceCatalog> voices = catalog ? catalog() : nullptr;
-    if (!voices) return;
-    voices->GetVoicesAsync(
+    const Ref<ISpeechVoiceCatalog> catalogue = catalog ? catalog() : nullptr;
+    if (!catalogue) return;
+    catalogue->GetVoicesAsync(
         [receiver = QPointer<QObject>(this)](QList<VoiceDescription> voices, CallStatus status) {
             onGuiThread(receiver, [receiver, voices = std::move(voices), status] {
                 static_cast<VoiceSelection*>(receiver.data())->receive(voices, status);
@@ -369,7 +370,7 @@ void VoiceSelection::tryShownChoice(bool remember) {
         id, [receiver = QPointer<QObject>(this), choice, remember, number](CallStatus status) {
             onGuiThread(receiver, [receiver, choice, remember, status, number] {
                 auto* self = static_cast<VoiceSelection*>(receiver.data());
-                if (number != self->lastTry) return;  // picked over meanwhile
+                if (!self || number != self->lastTry) return;  // gone, or picked over meanwhile
                 if (status.ok)
                     self->take(choice, remember);
                 else

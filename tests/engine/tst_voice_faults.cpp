@@ -179,7 +179,9 @@ private slots:
                                          "server going away in the middle of it, and it goes on "
                                          "for a good while longer after that."));
         if (fault == "freeze-then-kill") {
-            QTest::qWait(1000);  // the connection is made and waits for the server's answer
+            // The fault's moment as a user meets it: a second into the connection, well inside
+            // the five seconds an output waits for it.
+            QTest::qWait(1000);
             server.stop();
         }
         if (fault == "kill" || fault == "freeze") {

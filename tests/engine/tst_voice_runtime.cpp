@@ -54,7 +54,7 @@ class TestVoiceRuntime : public QObject {
 private slots:
     void aStalledVoiceNeverHoldsUpAnother_data() {
         QTest::addColumn<bool>("paused");
-        QTest::newRow("paused with its buffer full") << true;
+        QTest::newRow("paused while it synthesises ahead") << true;
         QTest::newRow("waiting for its caller's loop") << false;
     }
     void aStalledVoiceNeverHoldsUpAnother() {

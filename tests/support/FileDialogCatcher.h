@@ -12,8 +12,8 @@
 /// offers, as a person would, and whether one came up at all.
 class FileDialogCatcher : public QObject {
 public:
-    explicit FileDialogCatcher(std::function<void(QFileDialog&)> answer)
-        : answer(std::move(answer)) {
+    explicit FileDialogCatcher(std::function<void(QFileDialog&)> answerWith)
+        : answer(std::move(answerWith)) {
         qApp->installEventFilter(this);
     }
 

@@ -342,6 +342,25 @@ private slots:
         }
     }
 
+    void aFileOpenedWhileTheQuestionIsOpenTakesItsPlace() {
+        // As a modal box would, the question runs the loop; meanwhile the file manager hands
+        // over a text file, which is shown. A late Yes for the first must not replace it.
+        writeBytes(path("picture.png"), QByteArray("\x89PNG\r\n\x1A\n\0\0\0", 11));
+        writeBytes(path("later.txt"), "chosen later");
+        setQuestionHook([this](const QString&, const QString& text) {
+            questions << text;
+            QSignalSpy loaded(form.get(), &TForm1::textFileLoaded);
+            form->OpenTextFile(path("later.txt"));
+            [&] { QVERIFY(loaded.wait(5000)); }();
+            return true;
+        });
+        form->OpenTextFile(path("picture.png"));
+        QTRY_COMPARE(questions.size(), 1);
+        questions.clear();
+        QTRY_VERIFY(!QApplication::overrideCursor());
+        QCOMPARE(form->Memo1PlainText(), QString("chosen later"));
+    }
+
     void shiftEnterIsALineBreak() {
         form->Memo1->setPlainText("one");
         form->Memo1->moveCursor(QTextCursor::End);

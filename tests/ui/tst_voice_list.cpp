@@ -84,7 +84,7 @@ private slots:
                 answered = true;  // after the list, which the test thread reads only then
             });
         QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
-        voices.removeIf([](const VoiceDescription& voice) { return voice.isVariant; });
+        voices.removeIf([](const VoiceDescription& listed) { return listed.isVariant; });
         QVERIFY(voices.size() > 100);
     }
     void cleanupTestCase() {
