@@ -93,7 +93,7 @@ private slots:
         QCOMPARE(cancelButtonText(), QString("Abbrechen"));  // Qt's own
 
         // Speech saved as audio reads as that, not as "language" ("Sprache speichern unter").
-        QCOMPARE(form.SaveSpeechAs1->text(), QString("Als Audiodatei speichern …"));
+        QCOMPARE(form.SaveSpeechAs1->text(), QString("Als &Audiodatei speichern …"));
         QCOMPARE(form.BitBtn12->text(), QString("Als Audiodatei speichern …"));
         form.setSpeechExport(new SpeechExport({}, &form));
         form.Memo1->setPlainText("Hallo");

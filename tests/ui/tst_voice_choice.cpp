@@ -298,6 +298,7 @@ private slots:
         for (int run = 1; run <= 2; ++run) {
             TForm1 form(nullptr, file);
             showAndList(form);
+            useLists(form);
             pick(form.ComboBox1, "Português (pt-br)");
             pick(form.ComboBox2, "Male 3");
             form.CheckBox2->setChecked(true);
