@@ -161,12 +161,18 @@ private slots:
     void theDeliveryThreadMayEndItsOwnDelivery() {
         // Its last owner lets go inside a delivery, as a voice released by its own event does.
         auto delivery = std::make_shared<EventDelivery>();
+        std::atomic<bool> posted{false};
         std::atomic<bool> delivered{false};
         EventDelivery* raw = delivery.get();
+        // Held until the posting is over: only the delivery may end the object's life.
+        raw->post([&posted] {
+            while (!posted) std::this_thread::yield();
+        });
         raw->post([owner = std::move(delivery), &delivered]() mutable {
             owner.reset();
             delivered = true;
         });
+        posted = true;
         QTRY_VERIFY(delivered);
     }
 };
