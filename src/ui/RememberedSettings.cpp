@@ -13,9 +13,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
-#include <system_error>
 
 #include "language/LanguageTag.h"
+#include "text/FileAccess.h"
 
 namespace {
 
@@ -79,37 +79,33 @@ void warn(const QString& message) {
     qWarning("%s", qUtf8Printable(message));
 }
 
-QString systemReason(int errorNumber) {
-    return QString::fromStdString(std::generic_category().message(errorNumber));
-}
-
 // Why the settings file cannot be written, in the system's words: QSettings tells only that it
 // failed. Its steps are retraced: make the folders, make a new file in the last (its new
 // content is written so, then renamed over the old), write the old file itself.
 QString whyNotSaved(const QString& path) {
     const QFileInfo info(path);
-    if (info.isDir()) return systemReason(EISDIR);
+    if (info.isDir()) return FileAccess::reasonFor(EISDIR);
     const QString folder = info.absolutePath();
     QString made;
     for (const QString& part : folder.split(u'/', Qt::SkipEmptyParts)) {
         made += u'/' + part;
         if (::mkdir(QFile::encodeName(made).constData(), 0700) == 0) continue;
-        if (errno != EEXIST) return systemReason(errno);
-        if (!QFileInfo(made).isDir()) return systemReason(ENOTDIR);
+        if (errno != EEXIST) return FileAccess::reasonFor(errno);
+        if (!QFileInfo(made).isDir()) return FileAccess::reasonFor(ENOTDIR);
     }
     QByteArray probe = QFile::encodeName(folder + QStringLiteral("/.settings-XXXXXX"));
     const int descriptor = ::mkstemp(probe.data());
-    if (descriptor < 0) return systemReason(errno);
+    if (descriptor < 0) return FileAccess::reasonFor(errno);
     ::close(descriptor);
     ::unlink(probe.constData());
     if (info.exists()) {
         const int file = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
-        if (file < 0) return systemReason(errno);
+        if (file < 0) return FileAccess::reasonFor(errno);
         ::close(file);
     }
     struct statvfs disk {};
     if (::statvfs(QFile::encodeName(folder).constData(), &disk) == 0 && disk.f_bavail == 0)
-        return systemReason(ENOSPC);
+        return FileAccess::reasonFor(ENOSPC);
     return RememberedSettings::tr("the file cannot be written");
 }
 

@@ -182,12 +182,12 @@ QString VoiceSelection::entryName(const VoiceDescription& voice) const {
     // Voices that share a tag would share the language's name: each shows its own instead,
     // and the voice's id where even that is shared.
     int sameTag = 0, sameName = 0;
-    const QString own = LanguageNames::ownName(voice.language, voice.name);
     for (const VoiceDescription& other : known) {
         if (other.isVariant || other.language != voice.language) continue;
         ++sameTag;
-        if (LanguageNames::ownName(other.language, other.name) == own) ++sameName;
+        if (other.name == voice.name) ++sameName;
     }
+    const QString own = LanguageNames::ownName(voice.language, voice.name);
     if (sameTag <= 1) return LanguageNames::displayName(voice.language, voice.name);
     if (sameName <= 1) return own;
     return QStringLiteral("%1 [%2]").arg(own, voice.id);
