@@ -11,6 +11,8 @@ packages=(
     libsndfile1-dev libsoxr-dev  # saving speech as WAV, FLAC, Ogg Vorbis, Opus and MP3
     libexttextcat-dev  # which language a paragraph is in
     libicu-dev  # language names in the desktop's language
+    libpoppler-qt6-dev libquazip1-qt6-dev  # reading PDF, EPUB, DOCX and ODT
+    poppler-utils  # document_bench compares with pdftotext
     qt6-l10n-tools qt6-translations-l10n  # lrelease; Qt's own translations
     qt6-tools-dev  # Qt6LinguistTools: qt_add_translations for CMake
     desktop-file-utils appstream

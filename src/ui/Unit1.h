@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "documents/Document.h"
 #include "text/TextFileCodec.h"
 #include "ui/PlainTextFiller.h"
 
@@ -146,6 +147,10 @@ public:
 
     /// Speaks one phrase with a fresh voice object and the sliders' rate and volume.
     void SpeakPhrase(const QString& phrase);
+
+    /// The chapters of the document in Memo1, by their positions in Memo1's text; empty for a
+    /// text without chapters.
+    QList<DocumentChapter> Memo1Chapters() const;
 
     /// Opens a text file into Memo1 as Open Text does once a file is chosen.
     void OpenTextFile(const QString& path);

@@ -41,6 +41,10 @@ TextLoadResult readTextFile(const QString& path) {
 
 }  // namespace
 
+QList<DocumentChapter> TForm1::Memo1Chapters() const {
+    return {};
+}
+
 void TForm1::setBusy(bool on) {
     if (on == busy) return;
     busy = on;
