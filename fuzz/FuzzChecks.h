@@ -1,7 +1,8 @@
 #pragma once
 
-// The promises of src/text that the fuzz harnesses check, stated once: the libFuzzer harnesses
-// and the corpus replay test (tests/text/tst_fuzz_corpus.cpp) call the same functions.
+// The promises of src/text and of the document readers that the fuzz harnesses check, stated once:
+// the libFuzzer harnesses and the corpus replay test (tests/text/tst_fuzz_corpus.cpp) call the same
+// functions.
 #include <QByteArrayView>
 #include <QString>
 
@@ -15,5 +16,10 @@ QString checkTextFileCodec(QByteArrayView input, const QString& folder);
 /// PhraseStore on a real file in folder: the first byte picks the locale's encoding and the
 /// collation, the rest is the file. Returns what broke, or an empty string.
 QString checkPhraseStore(QByteArrayView input, const QString& folder);
+
+/// PdfReader on the input as a file in folder: no crash, only EFOpenError escapes, and the
+/// chapters of the pieces are in order, each at a line's start inside the text delivered.
+/// Returns what broke, or an empty string.
+QString checkPdfReader(QByteArrayView input, const QString& folder);
 
 }  // namespace FuzzChecks

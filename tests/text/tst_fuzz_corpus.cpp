@@ -41,6 +41,13 @@ private slots:
         const QString broken = FuzzChecks::checkPhraseStore(read(path), folder.path());
         QVERIFY2(broken.isEmpty(), qPrintable(broken));
     }
+
+    void pdfReader_data() { addFiles("pdf_reader"); }
+    void pdfReader() {
+        QFETCH(QString, path);
+        const QString broken = FuzzChecks::checkPdfReader(read(path), folder.path());
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFuzzCorpus)
