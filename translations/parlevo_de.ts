@@ -192,6 +192,21 @@
     </message>
 </context>
 <context>
+    <name>PdfReader</name>
+    <message>
+        <source>it is not a complete PDF.</source>
+        <translation>Es ist kein vollständiges PDF.</translation>
+    </message>
+    <message>
+        <source>its structure cannot be read.</source>
+        <translation>Sein Aufbau lässt sich nicht lesen.</translation>
+    </message>
+    <message>
+        <source>it has no pages.</source>
+        <translation>Es hat keine Seiten.</translation>
+    </message>
+</context>
+<context>
     <name>PredefinedPhrases</name>
     <message>
         <source>Do you want to go on a date with me?</source>
