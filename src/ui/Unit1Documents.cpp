@@ -260,15 +260,15 @@ void TForm1::addChapters(const QList<DocumentChapter>& chapters) {
 }
 
 void TForm1::placeChapters() {
-    // Chapters come in the order of the text, so the ones placed are a prefix.
+    // Chapters come in the order of the text, so the ones placed are a prefix. While text is
+    // still added at the end, a chapter that starts there waits for its first character: the
+    // cursor would move on with what is added.
     const int end = Memo1->document()->characterCount() - 1;
     for (; chaptersPlaced < chapterMarks.size(); ++chaptersPlaced) {
         ChapterMark& mark = chapterMarks[chaptersPlaced];
-        if (mark.chapter.position > end) break;
+        if (mark.chapter.position > end || (memo1Filler && mark.chapter.position == end)) break;
         mark.cursor = QTextCursor(Memo1->document());
         mark.cursor.setPosition(int(mark.chapter.position));
-        // Text typed at a chapter's start belongs to the chapter.
-        mark.cursor.setKeepPositionOnInsert(true);
     }
 }
 
