@@ -758,6 +758,27 @@
         <source>Saved &quot;%1&quot; (%2)</source>
         <translation>„%1“ gespeichert (%2)</translation>
     </message>
+    <message>
+        <source>Co&amp;ntents</source>
+        <extracomment>Above the list of a document&apos;s chapters, beside the text.</extracomment>
+        <translation>&amp;Inhalt</translation>
+    </message>
+    <message>
+        <source>Contents</source>
+        <translation>Inhalt</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is protected by a password. Enter the password to open it:</source>
+        <translation>„%1“ ist durch ein Kennwort geschützt. Geben Sie das Kennwort ein, um die Datei zu öffnen:</translation>
+    </message>
+    <message>
+        <source>The password for &quot;%1&quot; is wrong. Enter it again:</source>
+        <translation>Das Kennwort für „%1“ ist falsch. Geben Sie es noch einmal ein:</translation>
+    </message>
+    <message>
+        <source>It is the document the text was read from; the text is saved as plain text, into a file of its own.</source>
+        <translation>Aus diesem Dokument wurde der Text gelesen; der Text wird als reiner Text in einer eigenen Datei gespeichert.</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -840,6 +861,37 @@
     <message>
         <source>Opens the website</source>
         <translation>Öffnet die Website</translation>
+    </message>
+</context>
+<context>
+    <name>TextFileDialog</name>
+    <message>
+        <source>All supported documents (*.txt *.pdf *.epub *.docx *.odt *.html *.htm *.md)</source>
+        <translation>Alle unterstützten Dokumente (*.txt *.pdf *.epub *.docx *.odt *.html *.htm *.md)</translation>
+    </message>
+    <message>
+        <source>Text files (*.txt)</source>
+        <translation>Textdateien (*.txt)</translation>
+    </message>
+    <message>
+        <source>PDF documents (*.pdf)</source>
+        <translation>PDF-Dokumente (*.pdf)</translation>
+    </message>
+    <message>
+        <source>E-books (*.epub)</source>
+        <translation>E-Books (*.epub)</translation>
+    </message>
+    <message>
+        <source>Word processor documents (*.docx *.odt)</source>
+        <translation>Textverarbeitungsdokumente (*.docx *.odt)</translation>
+    </message>
+    <message>
+        <source>Web pages and Markdown (*.html *.htm *.md)</source>
+        <translation>Webseiten und Markdown (*.html *.htm *.md)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,8 @@
 #include "platform/MessageBoxes.h"
 
 #include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
@@ -11,6 +13,11 @@ MessageBoxHook& hook() {
 
 QuestionHook& questionHook() {
     static QuestionHook instance;
+    return instance;
+}
+
+PasswordHook& passwordHook() {
+    static PasswordHook instance;
     return instance;
 }
 
@@ -60,4 +67,20 @@ void setQuestionHook(QuestionHook newHook) {
 
 void setMessageBoxHook(MessageBoxHook newHook) {
     hook() = std::move(newHook);
+}
+
+std::optional<QString> askPassword(const QString& text, QWidget* parent) {
+    const QString caption = applicationTitle();
+    if (passwordHook()) return passwordHook()(caption, text);
+    QInputDialog dialog(parent ? parent : QApplication::activeWindow());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(text);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextEchoMode(QLineEdit::Password);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
+}
+
+void setPasswordHook(PasswordHook newHook) {
+    passwordHook() = std::move(newHook);
 }

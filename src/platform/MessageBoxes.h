@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -22,6 +23,10 @@ void showInformationMessage(const QString& text);
 /// The box stands over parent, else over the active window.
 bool askQuestion(const QString& text, QWidget* parent = nullptr);
 
+/// Asks for a password, the typed characters hidden; nullopt when cancelled. The box stands
+/// over parent, else over the active window.
+std::optional<QString> askPassword(const QString& text, QWidget* parent = nullptr);
+
 /// Tests put a recorder here instead of the modal box; empty means show the real box.
 using MessageBoxHook =
     std::function<void(MessageKind kind, const QString& caption, const QString& text)>;
@@ -30,3 +35,8 @@ void setMessageBoxHook(MessageBoxHook hook);
 /// Tests answer questions here instead of a person; empty means show the real box.
 using QuestionHook = std::function<bool(const QString& caption, const QString& text)>;
 void setQuestionHook(QuestionHook hook);
+
+/// Tests answer password questions here instead of a person; empty means show the real box.
+using PasswordHook =
+    std::function<std::optional<QString>(const QString& caption, const QString& text)>;
+void setPasswordHook(PasswordHook hook);

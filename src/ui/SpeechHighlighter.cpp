@@ -13,9 +13,12 @@ SpeechHighlighter::SpeechHighlighter(QPlainTextEdit* textArea)
     // document is still in the middle of its edit here, walking its cursors, so ours (and the
     // area's highlight cursors) are let go once it is done.
     connect(editor->document(), &QTextDocument::contentsChange, this,
-            [this](int, int removed, int added) {
-                guarded([this, removed, added] {
+            [this](int position, int removed, int added) {
+                guarded([this, position, removed, added] {
                     if (!active || (removed == 0 && added == 0)) return;
+                    if (filling && removed == 0 &&
+                        position + added >= editor->document()->characterCount() - 1)
+                        return;
                     active = false;
                     QMetaObject::invokeMethod(this, guarded([this] {
                                                   if (!active) end();

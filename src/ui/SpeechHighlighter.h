@@ -26,6 +26,9 @@ public:
     /// Removes the highlight; later events show nothing until the next begin().
     void end();
     bool isActive() const { return active; }
+    /// While the area is filled (it is read-only then), text added at its end leaves the
+    /// positions of what is spoken as they are, so it keeps the highlight.
+    void setFilling(bool on) { filling = on; }
 
     /// A Word or Sentence event of the utterance, in its own offsets.
     void word(int characterPosition, int length);
@@ -55,6 +58,7 @@ private:
     QElapsedTimer sentenceHeard;
     QElapsedTimer userMoved;  // invalid until the user moves the view
     bool scrolling = false;   // the view is moved by us, not the user
+    bool filling = false;
     // The selection let go while reading, and the document's revision then.
     QTextCursor heldSelection;
     int heldRevision = 0;

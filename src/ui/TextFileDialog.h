@@ -7,8 +7,9 @@
 
 class QWidget;
 
-/// The open or save dialog for text files: the desktop's standard file dialog, no filter,
-/// no default extension, and no question before replacing an existing file.
+/// The open or save dialog for text files: the desktop's standard file dialog, no default
+/// extension, and no question before replacing an existing file. Open offers the kinds of
+/// document the program reads, all of them first; Save has no filter.
 class TextFileDialog : public QObject {
     Q_OBJECT
 public:
@@ -16,10 +17,14 @@ public:
 
     TextFileDialog(Kind kind, QObject* owner);
 
-    /// Asks for a file; true with FileName set when the user chose one, false on cancel.
+    /// Asks for a file, starting at FileName when it is set; true with FileName set when the
+    /// user chose one, false on cancel.
     bool Execute(QWidget* parent);
 
     QString FileName;
+
+    /// The filters Open offers, translated, "All supported documents" first.
+    static QStringList openFilters();
 
     /// Tests answer the dialog here instead of a person; nullopt means cancel.
     std::function<std::optional<QString>(Kind)> chooser;

@@ -19,7 +19,9 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTimer>
+#include <QTreeWidget>
 
+#include "documents/DocumentReader.h"
 #include "platform/DesktopServices.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Errors.h"
@@ -39,6 +41,7 @@ bool Paused = false;
 
 TForm1::TForm1(QWidget* parent, const QString& settingsFile)
     : QMainWindow(parent),
+      ReadDocument(DocumentReader::read),
       settings(settingsFile.isEmpty() ? RememberedSettings::inMemory()
                                       : std::make_unique<RememberedSettings>(settingsFile)) {
     setObjectName(QStringLiteral("Form1"));
@@ -130,6 +133,14 @@ void TForm1::connectHandlers() {
     connect(Memo1->document(), &QTextDocument::contentsChanged, this, guarded([this] {
                 if (!memo1Filler) memo1TextCache.reset();
             }));
+    connect(Memo1->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int removed, int added) {
+                guarded([=, this] { memo1ContentsChange(position, removed, added); })();
+            });
+    connect(TreeView1, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { guarded([this, item] { TreeView1Click(item); })(); });
+    connect(TreeView1, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item) { guarded([this, item] { TreeView1Click(item); })(); });
     connect(BitBtn1, &QPushButton::clicked, this, guarded(this, &TForm1::BitBtn1Click));
     connect(BitBtn2, &QPushButton::clicked, this, guarded(this, &TForm1::BitBtn2Click));
     connect(BitBtn3, &QPushButton::clicked, this, guarded(this, &TForm1::BitBtn3Click));
@@ -175,10 +186,10 @@ void TForm1::connectHandlers() {
 }
 
 void TForm1::setTabOrder() {
-    const QList<QWidget*> order{PageControl1, Memo1,        BitBtn3,   BitBtn2,
-                                BitBtn1,      PageControl2, Edit1,     BitBtn7,
-                                StringGrid1,  ScrollBox1,   TrackBar1, TrackBar2,
-                                CheckBox1,    ComboBox1,    ComboBox2, CheckBox2};
+    const QList<QWidget*> order{PageControl1, TreeView1,    Memo1,     BitBtn3,   BitBtn2,
+                                BitBtn1,      PageControl2, Edit1,     BitBtn7,   StringGrid1,
+                                ScrollBox1,   TrackBar1,    TrackBar2, CheckBox1, ComboBox1,
+                                ComboBox2,    CheckBox2};
     for (qsizetype i = 0; i + 1 < order.size(); ++i) QWidget::setTabOrder(order[i], order[i + 1]);
     QWidget* previous = ScrollBox1;
     for (QPushButton* button : PhraseButtons) {

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QFutureWatcher>
 #include <QMainWindow>
 #include <QPointer>
+#include <QTextCursor>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "documents/Document.h"
 #include "text/TextFileCodec.h"
 #include "ui/PlainTextFiller.h"
+
+class DocumentLoad;
+struct DocumentLoadUpdate;
 
 class IconGroupBox;
 class PhraseFileQueue;
@@ -34,6 +38,8 @@ class QScrollArea;
 class QSlider;
 class QTabWidget;
 class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 class AudioFileFormat;
 class SpeechExport;
@@ -45,16 +51,6 @@ class TForm2;
 class TSpVoice;
 class TextFileDialog;
 class TextSaveQueue;
-
-/// What reading a text file off the window's thread gives back: the document, or the
-/// message of the error that stopped it.
-struct TextLoadResult {
-    QString path;
-    QString textWithCrLf;
-    TextEncoding encoding = TextEncoding::Locale;
-    TextVerdict verdict = TextVerdict::Text;  // NotText: ask before showing it
-    QString errorMessage;
-};
 
 /// True when the last pause-or-resume action of the speaking commands was a pause. It is not
 /// tied to the voice object: a new utterance does not clear it.
@@ -89,6 +85,10 @@ public:
     QTabWidget* PageControl1;
     QWidget *TabSheet1, *TabSheet2;
     QPlainTextEdit* Memo1;
+    // "Contents": the chapters of the document in Memo1, left of it; hidden without chapters.
+    QFrame* Panel15;
+    QLabel* Label12;
+    QTreeWidget* TreeView1;
     QFrame* Panel2;
     QPushButton *BitBtn3, *BitBtn1, *BitBtn2;
     QTabWidget* PageControl2;
@@ -152,8 +152,12 @@ public:
     /// text without chapters.
     QList<DocumentChapter> Memo1Chapters() const;
 
-    /// Opens a text file into Memo1 as Open Text does once a file is chosen.
+    /// Opens a text file or document into Memo1 as Open Text does once a file is chosen.
     void OpenTextFile(const QString& path);
+
+    /// Reads documents for Open Text, on a reading thread: DocumentReader::read. Tests put a
+    /// reader here that hands its pieces over when they say.
+    std::function<DocumentReadResult(const DocumentReadRequest&)> ReadDocument;
 
     /// Gives the window what saves speech as audio files (the main block makes it, with the
     /// speech runtime); until then Save Speech As is disabled.
@@ -188,6 +192,9 @@ public slots:
     // Text documents.
     void LoadText1Click();
     void SaveText1Click();
+    /// A chapter chosen in the Contents: Memo1's cursor goes there; while Memo1's text is
+    /// read, the reading goes on from there.
+    void TreeView1Click(QTreeWidgetItem* item);
 
     // Window commands.
     void FormShow();
@@ -245,11 +252,25 @@ private:
     void ColumnFit();
     void showPhrasePage();
     void showPhraseFileResult(const PhraseFileResult& result);
-    void showLoadedText(const TextLoadResult& result);
+    void openDocument(const QString& path, const QString& password);
+    void documentUpdated(DocumentLoad* load, const DocumentLoadUpdate& update);
+    /// The first of a document: replaces Memo1's text.
+    void showDocument(const QString& path, const DocumentLoadUpdate& update);
+    void dropLoad(DocumentLoad*& load);
     void setBusy(bool busy);
     /// Stops a document being opened, for commands that replace Memo1's text: a read still
-    /// under way is dropped when it ends, and a document still entering Memo1 stops there.
+    /// under way is dropped, and a document still being read or entering Memo1 stops there.
     void stopOpening();
+    /// Memo1's text no longer comes from a document: no chapters, no document name.
+    void forgetDocument();
+    void addChapters(const QList<DocumentChapter>& chapters);
+    /// Gives the chapters whose text is now in Memo1 a place that follows edits.
+    void placeChapters();
+    void memo1ContentsChange(int position, int charsRemoved, int charsAdded);
+    /// Speaks Memo1's text from one offset in Memo1Text() to another.
+    void speakMemoSpoken(const QString& text, qsizetype from, qsizetype to);
+    /// Goes on reading a document that arrived after the utterance's text.
+    void speakArrived();
     void textSaveFinished(const std::exception_ptr& error);
 
     std::unique_ptr<RememberedSettings> settings;
@@ -263,9 +284,29 @@ private:
     // A list from the phrase file not yet shown, because a later job was still on its way.
     std::optional<QStringList> unshownPhrases;
     std::vector<QPointer<QWidget>> hiddenByMinimize;
-    QFutureWatcher<TextLoadResult>* textLoad = nullptr;
+    // Opening a document: the newest open, nothing of it shown yet; and the document in Memo1
+    // while the rest of it is read (its text enters through memo1Filler).
+    DocumentLoad* documentOpening = nullptr;
+    DocumentLoad* documentArriving = nullptr;
     int textLoadsStarted = 0;  // tells a load answered late from the newest
     QPointer<PlainTextFiller> memo1Filler;
+    // The document Memo1 shows (empty for typed text), and whether it was plain text.
+    QString memo1DocumentPath;
+    bool memo1DocumentIsPlainText = true;
+    // Its chapters; each cursor is placed once the chapter's text is in Memo1, and follows
+    // edits from then on (until then the area is read-only, so the position holds).
+    struct ChapterMark {
+        DocumentChapter chapter;
+        QTextCursor cursor;
+    };
+    QList<ChapterMark> chapterMarks;
+    qsizetype chaptersPlaced = 0;
+    // Reading a document that is still arriving: the utterance of Memo1's text runs to the end
+    // of what had arrived (ToTheEnd), or has reached it and waits for more; arrivedSpokenTo
+    // is where its text ended, an offset in Memo1Text().
+    enum class ArrivingSpeech { None, ToTheEnd, WaitingForMore };
+    ArrivingSpeech arrivingSpeech = ArrivingSpeech::None;
+    qsizetype arrivedSpokenTo = 0;
     TextSaveQueue* textSave = nullptr;
     bool busy = false;
     // Memo1's text with CR LF, kept until it changes, so speaking a large document again

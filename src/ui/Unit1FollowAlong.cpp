@@ -56,7 +56,10 @@ void TForm1::connectFollowAlong() {
     SpVoice1->OnSentence = [this](TSpVoice*, int32_t, QVariant, int32_t position, int32_t length) {
         Highlighter->sentence(position, length);
     };
-    SpVoice1->OnEndStream = [this](TSpVoice*, int32_t, QVariant) { Highlighter->end(); };
+    SpVoice1->OnEndStream = [this](TSpVoice*, int32_t, QVariant) {
+        Highlighter->end();
+        if (arrivingSpeech == ArrivingSpeech::ToTheEnd) speakArrived();
+    };
 }
 
 void TForm1::speakMemoFrom(int documentStart, int documentEnd) {
@@ -64,6 +67,26 @@ void TForm1::speakMemoFrom(int documentStart, int documentEnd) {
     const qsizetype from = SpokenTextMap::spokenOffsetOf(text, documentStart);
     const qsizetype to =
         documentEnd < 0 ? text.size() : SpokenTextMap::spokenOffsetOf(text, documentEnd);
+    speakMemoSpoken(text, from, to);
+    // To the end of a document still arriving: reading goes on into what arrives.
+    arrivingSpeech =
+        documentEnd < 0 && documentArriving ? ArrivingSpeech::ToTheEnd : ArrivingSpeech::None;
+    arrivedSpokenTo = text.size();
+}
+
+void TForm1::speakArrived() {
+    const QString text = Memo1Text();
+    if (text.size() <= arrivedSpokenTo) {
+        // Nothing more yet: the next piece goes on from here, if one is still coming.
+        arrivingSpeech = documentArriving ? ArrivingSpeech::WaitingForMore : ArrivingSpeech::None;
+        return;
+    }
+    speakMemoSpoken(text, arrivedSpokenTo, text.size());
+    arrivingSpeech = documentArriving ? ArrivingSpeech::ToTheEnd : ArrivingSpeech::None;
+    arrivedSpokenTo = text.size();
+}
+
+void TForm1::speakMemoSpoken(const QString& text, qsizetype from, qsizetype to) {
     // As Speak does: a fresh voice cuts off what was said, then rate, volume and voice; the
     // text area is never cleared here.
     SpVoice1->Disconnect();

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <algorithm>
 #include <limits>
 
@@ -165,6 +166,30 @@ void TForm1::buildTextPage() {
     TabSheet1 = named(new QWidget, "TabSheet1");
     PageControl1->addTab(TabSheet1, tr("Text-To-Speech"));
     auto* page = bareLayout<QVBoxLayout>(TabSheet1);
+    auto* reading = bareLayout<QHBoxLayout>(nullptr);
+    page->addLayout(reading, 1);
+
+    // The Contents, left of the text as in a reader; shown when a document has chapters.
+    Panel15 = panel(TabSheet1, "Panel15");
+    Panel15->setFixedWidth(scaled(220));
+    auto* contents = bareLayout<QVBoxLayout>(Panel15);
+    contents->setContentsMargins(0, 0, scaled(4), 0);
+    //: Above the list of a document's chapters, beside the text.
+    Label12 = named(new QLabel(tr("Co&ntents"), Panel15), "Label12");
+    Label12->setFont(tahoma(15, true));
+    TreeView1 = named(new QTreeWidget(Panel15), "TreeView1");
+    TreeView1->setFont(tahoma(12));
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setColumnCount(1);
+    TreeView1->setIndentation(scaled(14));
+    TreeView1->setTextElideMode(Qt::ElideRight);
+    TreeView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TreeView1->setAccessibleName(tr("Contents"));
+    Label12->setBuddy(TreeView1);
+    contents->addWidget(Label12);
+    contents->addWidget(TreeView1, 1);
+    Panel15->hide();
+    reading->addWidget(Panel15);
 
     Memo1 = named(new QPlainTextEdit(TabSheet1), "Memo1");
     Memo1->setFont(tahoma(16));
@@ -175,7 +200,7 @@ void TForm1::buildTextPage() {
     // Tab goes on to the next control, as in a form; Ctrl+Tab types a tab (TForm1::eventFilter).
     Memo1->setTabChangesFocus(true);
     Memo1->installEventFilter(this);
-    page->addWidget(Memo1, 1);
+    reading->addWidget(Memo1, 1);
 
     Panel2 = panel(TabSheet1, "Panel2");
     Panel2->setFixedHeight(scaled(42));

@@ -23,6 +23,9 @@ QString TForm1::Memo1PlainText() const {
 }
 
 QString TForm1::Memo1Text() const {
+    // A document still entering the area: all of it that has arrived.
+    // Read once, so the check and the use see the same object.
+    if (const PlainTextFiller* filler = memo1Filler.data()) return filler->text();
     // Straight from the raw text: paragraph separators, and line separators from Shift+Enter.
     if (!memo1TextCache)
         memo1TextCache = LineBreaks::withCrLf(Memo1->document()->toRawText(),
@@ -35,8 +38,11 @@ void TForm1::BitBtn1Click() {
         SpVoice1->Resume();
     } else {
         SpVoice1->Disconnect();  // drops the current voice, which ends whatever it was saying
-        SpVoice1->Speak(Memo1Text(), SVSFlagsAsync);
-        Highlighter->begin(SpokenTextMap(Memo1Text(), 0));
+        const QString text = Memo1Text();
+        SpVoice1->Speak(text, SVSFlagsAsync);
+        Highlighter->begin(SpokenTextMap(text, 0));
+        arrivingSpeech = documentArriving ? ArrivingSpeech::ToTheEnd : ArrivingSpeech::None;
+        arrivedSpokenTo = text.size();
     }
     // The voice takes these before its first sample, so nothing is heard at its defaults.
     SpVoice1->SetRate(TrackBar2->value());
@@ -57,6 +63,7 @@ void TForm1::BitBtn2Click() {
 void TForm1::BitBtn3Click() {
     stopOpening();
     Memo1->clear();
+    forgetDocument();
     Memo1->appendPlainText(QStringLiteral(" "));
     Paused = false;
     BitBtn1Click();
@@ -76,7 +83,8 @@ void TForm1::TrackBar2Change() {
 }
 
 void TForm1::SpeakPhrase(const QString& phrase) {
-    Highlighter->end();  // a phrase is not Memo1's text: it shows nowhere in it
+    Highlighter->end();
+    arrivingSpeech = ArrivingSpeech::None;  // a phrase is not Memo1's text: it shows nowhere in it
     SpVoice1->Disconnect();
     SpVoice1->Speak(phrase, SVSFlagsAsync);
     SpVoice1->SetRate(TrackBar2->value());
