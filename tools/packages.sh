@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need, if any is missing.
+# With --package, only the tools that build and check the Debian package (tools/package); the
+# package's own build needs are its Build-Depends in debian/control.
 set -euo pipefail
 
 packages=(
@@ -16,10 +18,14 @@ packages=(
     qt6-l10n-tools qt6-translations-l10n  # lrelease; Qt's own translations
     qt6-tools-dev  # Qt6LinguistTools: qt_add_translations for CMake
     desktop-file-utils appstream
+    help2man  # the manual page
     clang libclang-rt-14-dev  # tools/fuzz: libFuzzer and the sanitizers
     fonts-dejavu-core
     xvfb libxcb1-dev  # startup_bench times start-up under a real X server too
 )
+if [ "${1:-}" = "--package" ]; then
+    packages=(build-essential debhelper dpkg-dev lintian appstream desktop-file-utils)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

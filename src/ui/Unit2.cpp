@@ -231,7 +231,7 @@ QWidget* TForm2::buildHeader() {
     Label10 = makeLabel(tr("Version:"), captionFont, header, "Label10");
     Label11 = makeLabel(tr("Ownership:"), captionFont, header, "Label11");
     Label13 = makeLabel(QStringLiteral("Parlevo Text Reader"), valueFont, header, "Label13");
-    Label14 = makeLabel(QStringLiteral("1.3.0"), valueFont, header, "Label14");
+    Label14 = makeLabel(QStringLiteral(PARLEVO_VERSION), valueFont, header, "Label14");
     Label15 = makeLabel(ContactPoints::OwnerName, valueFont, header, "Label15");
     Label12 = makeLabel(tr("This free application may be passed on by CD-ROM, "
                            "DVD-ROM, disks, magazines and websites."),
