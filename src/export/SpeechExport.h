@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -31,8 +32,16 @@ public:
     /// Starts saving request.text as request.path. False, and nothing starts, while another
     /// export runs.
     bool start(const SpeechExportRequest& request);
+    /// Starts saving a set of files (a document's chapters), one after another, each as
+    /// start() saves one; progress covers the set. It ends with one finished(): Saved once
+    /// every file is (a file with nothing to say is left out); Cancelled or Failed at the file
+    /// where it stopped, and the files saved before it stay. False while another export runs,
+    /// or for an empty set.
+    bool start(QList<SpeechExportRequest> set);
     /// Stops the running export; it ends with finished(Cancelled) unless it ended already.
     void cancel();
+    /// Files of the running or last export saved so far.
+    int filesSaved() const { return saved; }
 
     bool isRunning() const { return job != nullptr; }
     /// The state last reported by the running export, or the final state of the last one
@@ -46,9 +55,19 @@ signals:
     void finished(SpeechExportState outcome, const QString& message);
 
 private:
+    void startFile(qsizetype index);
+    void onProgressed(SpeechExportProgress progress);
     void onStateChanged(SpeechExportState state, const QString& message);
 
     const ExportVoiceMaker makeVoice;
     std::unique_ptr<ExportJob> job;
     SpeechExportState current = SpeechExportState::Starting;
+    QList<SpeechExportRequest> files;
+    qsizetype fileIndex = 0;
+    int saved = 0;
+    bool cancelling = false;
+    qsizetype textBefore = 0;  // of the files before the current one
+    qsizetype textTotal = 0;   // of the whole set
+    double secondsBefore = 0;  // written into the files before the current one
+    double secondsOfFile = 0;  // written into the current one
 };

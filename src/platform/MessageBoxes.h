@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -22,6 +23,10 @@ void showInformationMessage(const QString& text);
 /// The box stands over parent, else over the active window.
 bool askQuestion(const QString& text, QWidget* parent = nullptr);
 
+/// Asks a question answered by one of choices (button texts, the first the default) or
+/// Cancel (also Escape); the index of the choice, or -1 for Cancel.
+int askChoice(const QString& text, const QStringList& choices, QWidget* parent = nullptr);
+
 /// Tests put a recorder here instead of the modal box; empty means show the real box.
 using MessageBoxHook =
     std::function<void(MessageKind kind, const QString& caption, const QString& text)>;
@@ -30,3 +35,7 @@ void setMessageBoxHook(MessageBoxHook hook);
 /// Tests answer questions here instead of a person; empty means show the real box.
 using QuestionHook = std::function<bool(const QString& caption, const QString& text)>;
 void setQuestionHook(QuestionHook hook);
+
+/// Tests answer askChoice here (an index, or -1) instead of a person; empty means show the box.
+using ChoiceHook = std::function<int(const QString& text, const QStringList& choices)>;
+void setChoiceHook(ChoiceHook hook);

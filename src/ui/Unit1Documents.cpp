@@ -103,6 +103,7 @@ void TForm1::showLoadedText(const TextLoadResult& result) {
     }
     delete memo1Filler;
     Memo1Encoding = result.encoding;
+    Memo1DocumentName = QFileInfo(result.path).completeBaseName();
     if (result.textWithCrLf.size() < sliceFillThreshold) {
         Memo1->setPlainText(result.textWithCrLf);
         memo1TextCache = result.textWithCrLf;
