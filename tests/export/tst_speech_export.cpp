@@ -170,6 +170,27 @@ QStringList oggComments(const QString& path) {
     return comments;
 }
 
+/// True when an Ogg file's pages are whole (their checksums hold) and numbered in sequence.
+bool pagesInSequence(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = file.readAll();
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, long(bytes.size()));
+    memcpy(buffer, bytes.constData(), size_t(bytes.size()));
+    ogg_sync_wrote(&sync, long(bytes.size()));
+    ogg_page page;
+    long expected = 0;
+    int got;
+    bool inSequence = true;
+    while ((got = ogg_sync_pageout(&sync, &page)) != 0) {
+        if (got < 0 || ogg_page_pageno(&page) != expected++) inSequence = false;
+    }
+    ogg_sync_clear(&sync);
+    return inSequence && expected > 2;
+}
+
 /// "00:01:02.500" as seconds.
 double secondsOf(const QString& time) {
     const QStringList parts = time.split(u':');
@@ -394,6 +415,7 @@ private slots:
             request.chapters.append({QString(500, QChar(u'a' + i % 26)), offset - 10});
         QCOMPARE(exportSpeech(request).state, SpeechExportState::Saved);
 
+        QVERIFY(pagesInSequence(request.path));
         const QStringList comments = oggComments(request.path);
         QCOMPARE(comments.filter(QStringLiteral("CHAPTER")).size(), 2 * request.chapters.size());
         QVERIFY(
