@@ -398,6 +398,37 @@ private slots:
         QVERIFY(secondsIn(into + "/02 Second Chapter.wav") > 0.3);
     }
 
+    // Cancel in the middle of a set says how many files were saved, each whole.
+    void cancellingASetSaysWhatIsKept() {
+        TForm1 form;
+        auto* exporter = new SpeechExport(testSpeechRuntime().voiceMaker(), &form);
+        form.setSpeechExport(exporter);
+        form.show();
+        QString text;
+        QList<DocumentChapter> chapters;
+        for (int i = 1; i <= 3; ++i) {
+            chapters.append({QString("Part %1").arg(i), text.size(), 1});
+            text += QString("Part %1\n").arg(i);
+            for (int j = 0; j < (i == 1 ? 1 : 60); ++j)
+                text += "A sentence that goes on for a while, so there is time to stop.\n";
+        }
+        form.Memo1->setPlainText(text);
+        form.SpeechChapters = [chapters] { return chapters; };
+        const QString into = folder.filePath("stopped");
+        QVERIFY(QDir().mkpath(into));
+        int writing = 0;
+        connect(exporter, &SpeechExport::stateChanged, &form, [&](SpeechExportState state) {
+            if (state == SpeechExportState::Writing && ++writing == 2)
+                QTest::mouseClick(form.BitBtn13, Qt::LeftButton);
+        });
+        QSignalSpy saved(&form, &TForm1::speechSaved);
+        form.SaveChaptersTo(into, AudioFileFormat::Flac);
+        QVERIFY(saved.wait(30000));
+        QCOMPARE(form.Label11->text(), QString("Stopped: 1 of 3 files saved whole in \"stopped\""));
+        QCOMPARE(QDir(into).entryList(QDir::Files | QDir::Hidden), QStringList{"01 Part 1.flac"});
+        QVERIFY(secondsIn(into + "/01 Part 1.flac") > 1);
+    }
+
     // Said before a name is asked for, which would be chosen for nothing.
     void anEmptyTextIsSaidBeforeTheDialog_data() {
         QTest::addColumn<QString>("text");
