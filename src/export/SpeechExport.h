@@ -49,6 +49,7 @@ public:
     SpeechExportState state() const { return current; }
 
 signals:
+    /// Each file's states in turn, for a set.
     void stateChanged(SpeechExportState state);
     /// At most ten times a second while writing, and once more when saved.
     void progressed(SpeechExportProgress progress);
