@@ -3,7 +3,11 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <map>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "export/ExportJob.h"
 #include "export/SpeechExportRequest.h"
@@ -43,7 +47,7 @@ public:
     /// Files of the running or last export saved so far.
     int filesSaved() const { return saved; }
 
-    bool isRunning() const { return job != nullptr; }
+    bool isRunning() const { return !running.empty(); }
     /// The state last reported by the running export, or the final state of the last one
     /// (Starting before the first).
     SpeechExportState state() const { return current; }
@@ -56,19 +60,26 @@ signals:
     void finished(SpeechExportState outcome, const QString& message);
 
 private:
+    struct Running {
+        std::unique_ptr<ExportJob> job;
+        SpeechExportState state = SpeechExportState::Starting;
+    };
+
     void startFile(qsizetype index);
-    void onProgressed(SpeechExportProgress progress);
-    void onStateChanged(SpeechExportState state, const QString& message);
+    void onProgressed(qsizetype index, SpeechExportProgress progress);
+    void onStateChanged(qsizetype index, SpeechExportState state, const QString& message);
 
     const ExportVoiceMaker makeVoice;
-    std::unique_ptr<ExportJob> job;
+    // By the file's index. A file being completed overlaps with the speech of the next, so
+    // the engine never waits for a file's last frames and its sync to the disk: at most two.
+    std::map<qsizetype, Running> running;
     SpeechExportState current = SpeechExportState::Starting;
     QList<SpeechExportRequest> files;
-    qsizetype fileIndex = 0;
+    qsizetype started = 0;  // files started so far
     int saved = 0;
     bool cancelling = false;
-    qsizetype textBefore = 0;  // of the files before the current one
-    qsizetype textTotal = 0;   // of the whole set
-    double secondsBefore = 0;  // written into the files before the current one
-    double secondsOfFile = 0;  // written into the current one
+    std::optional<std::pair<SpeechExportState, QString>> stopped;  // a file failed or cancelled
+    qsizetype textTotal = 0;
+    std::vector<double> textDoneOf;  // 0 … 1 for each file
+    std::vector<double> secondsOf;   // written into each file
 };

@@ -433,9 +433,14 @@ private slots:
             const QStringList found = comments.filter(key);
             QCOMPARE(found.size(), 1);
             const double at = secondsOf(found.first().mid(key.size()));
-            size_t onset = size_t(before * file.sampleRate);
-            while (i > 0 && onset < file.samples.size() && std::abs(file.samples[onset]) < 1000)
-                ++onset;
+            // The pause between the chapters: the first quarter second of silence near the end
+            // of the one before (its length alone differs a little from run to run).
+            const auto quiet = [&](size_t sample) { return std::abs(file.samples[sample]) < 1000; };
+            const size_t pause = size_t(0.25 * file.sampleRate);
+            size_t onset = size_t(std::max(0.0, before - 0.4) * file.sampleRate);
+            for (size_t silent = 0; i > 0 && onset < file.samples.size() && silent < pause; ++onset)
+                silent = quiet(onset) ? silent + 1 : 0;
+            while (i > 0 && onset < file.samples.size() && quiet(onset)) ++onset;
             const double heard = double(onset) / file.sampleRate;
             QVERIFY2(std::abs(at - heard) < 0.1,
                      qPrintable(QStringLiteral("%1 at %2 s, its first sound at %3 s")
