@@ -42,7 +42,8 @@ public:
     /// where it stopped, and the files saved before it stay. False while another export runs,
     /// or for an empty set.
     bool start(QList<SpeechExportRequest> set);
-    /// Stops the running export; it ends with finished(Cancelled) unless it ended already.
+    /// Stops the running export; it ends with finished(Cancelled) unless it ended already. A
+    /// file of a set whose speech is all written is still completed and kept.
     void cancel();
     /// Files of the running or last export saved so far.
     int filesSaved() const { return saved; }
