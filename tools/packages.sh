@@ -11,6 +11,7 @@ packages=(
     libpulse-dev pulseaudio pulseaudio-utils
     libsonic-dev
     libsndfile1-dev libsoxr-dev  # saving speech as WAV, FLAC, Ogg Vorbis, Opus and MP3
+    libogg-dev  # chapter marks in Ogg Vorbis and Opus files
     libexttextcat-dev  # which language a paragraph is in
     libicu-dev  # language names in the desktop's language
     libpoppler-qt6-dev libquazip1-qt6-dev  # reading PDF, EPUB, DOCX and ODT

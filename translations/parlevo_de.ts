@@ -36,6 +36,13 @@
     </message>
 </context>
 <context>
+    <name>ChapterFiles</name>
+    <message>
+        <source>Chapter %1</source>
+        <translation>Kapitel %1</translation>
+    </message>
+</context>
+<context>
     <name>Components</name>
     <message>
         <source>Class not registered: %1</source>
@@ -182,6 +189,17 @@
     <message>
         <source>A text file to open.</source>
         <translation>Eine Textdatei, die geöffnet wird.</translation>
+    </message>
+</context>
+<context>
+    <name>OggComments</name>
+    <message>
+        <source>The audio just written could not be read back.</source>
+        <translation>Die eben geschriebenen Audiodaten können nicht wieder gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The audio could not be written: %1</source>
+        <translation>Die Audiodaten können nicht geschrieben werden: %1</translation>
     </message>
 </context>
 <context>
@@ -749,6 +767,52 @@
     <message>
         <source>Cannot open the folder &quot;%1&quot;.</source>
         <translation>Der Ordner „%1“ kann nicht geöffnet werden.</translation>
+    </message>
+    <message numerus="yes">
+        <source>This document has %n chapters. Save its speech as one file, or as one file per chapter, each named after its chapter?</source>
+        <translation>
+            <numerusform>Dieses Dokument hat %n Kapitel. Als eine Audiodatei speichern oder als eine Datei je Kapitel, jeweils nach dem Kapitel benannt?</numerusform>
+            <numerusform>Dieses Dokument hat %n Kapitel. Als eine Audiodatei speichern oder als eine Datei je Kapitel, jeweils nach dem Kapitel benannt?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>One File</source>
+        <translation>Eine Datei</translation>
+    </message>
+    <message>
+        <source>One File per Chapter</source>
+        <translation>Eine Datei je Kapitel</translation>
+    </message>
+    <message numerus="yes">
+        <source>Save %n Chapters As</source>
+        <translation>
+            <numerusform>%n Kapitel speichern unter</numerusform>
+            <numerusform>%n Kapitel speichern unter</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Album:</source>
+        <translation>Album:</translation>
+    </message>
+    <message>
+        <source>Speech</source>
+        <translation>Sprachausgabe</translation>
+    </message>
+    <message>
+        <source>Files of these chapters already exist in &quot;%1&quot;: %2 of %3. Replace them?</source>
+        <translation>Dateien dieser Kapitel gibt es in „%1“ schon: %2 von %3. Ersetzen?</translation>
+    </message>
+    <message>
+        <source>Chapter %1 of %2, length: %3</source>
+        <translation>Kapitel %1 von %2, Länge: %3</translation>
+    </message>
+    <message>
+        <source>Saved chapters in &quot;%1&quot;: %2 files (%3)</source>
+        <translation>Kapitel in „%1“ gespeichert: %2 Dateien (%3)</translation>
+    </message>
+    <message>
+        <source>Stopped: %1 of %2 files saved whole in &quot;%3&quot;</source>
+        <translation>Abgebrochen: %1 von %2 Dateien vollständig in „%3“ gespeichert</translation>
     </message>
     <message>
         <source>Length: %1</source>

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonObject>
@@ -163,6 +164,96 @@ ExportRun exportFile(const QString& text, const QString& path, int cancelAfterMs
     return run;
 }
 
+/// The text split into `count` chapters of about the same length, each starting at a paragraph.
+QList<qsizetype> chapterStarts(const QString& text, int count) {
+    QList<qsizetype> starts{0};
+    for (int i = 1; i < count; ++i) {
+        const qsizetype at = text.indexOf(QStringLiteral("\n\n"), text.size() * i / count);
+        if (at < 0) break;
+        starts.append(at + 2);
+    }
+    return starts;
+}
+
+/// Saves text one file per chapter into folder, as the window's "One File per Chapter" does;
+/// or, with oneFile, as one file with a chapter mark at each start (Ogg Vorbis and Opus).
+ExportRun exportChapters(const QString& text, const QString& folder, const QString& suffix,
+                         int count, bool oneFile = false) {
+    SpeechExport exporter(testSpeechRuntime().voiceMaker());
+    ExportRun run;
+    QEventLoop loop;
+    QObject::connect(&exporter, &SpeechExport::progressed,
+                     [&](SpeechExportProgress p) { run.audioSeconds = p.secondsWritten; });
+    QObject::connect(&exporter, &SpeechExport::finished,
+                     [&](SpeechExportState outcome, const QString& message) {
+                         run.outcome = outcome;
+                         run.message = message;
+                         loop.quit();
+                     });
+    const QList<qsizetype> starts = chapterStarts(text, count);
+    QList<SpeechExportRequest> set;
+    SpeechExportRequest whole;
+    whole.text = text;
+    whole.path = folder + QStringLiteral("/marked.") + suffix;
+    whole.format = *AudioFileFormat::forFileName(whole.path);
+    for (qsizetype i = 0; i < starts.size(); ++i) {
+        const qsizetype end = i + 1 < starts.size() ? starts[i + 1] : text.size();
+        const QString title = QStringLiteral("Chapter %1").arg(i + 1);
+        whole.chapters.append({title, starts[i]});
+        SpeechExportRequest request;
+        request.text = text.mid(starts[i], end - starts[i]);
+        request.path = QStringLiteral("%1/%2 %3.%4")
+                           .arg(folder)
+                           .arg(i + 1, 2, 10, QLatin1Char('0'))
+                           .arg(title, suffix);
+        request.format = whole.format;
+        request.tags = {title, QStringLiteral("Bench"), int(i + 1)};
+        set.append(request);
+    }
+    MemoryWatch memory;
+    const double start = monotonicMs();
+    if (oneFile)
+        exporter.start(whole);
+    else
+        exporter.start(set);
+    loop.exec();
+    run.ms = monotonicMs() - start;
+    run.memoryGrowthMiB = memory.peakGrowthMiB();
+    if (run.outcome != SpeechExportState::Saved)
+        std::fprintf(stderr, "Export of chapters into %s failed: %s\n", qPrintable(folder),
+                     qPrintable(run.message));
+    return run;
+}
+
+/// One file against one file per chapter (and Opus with chapter marks), by turns: the speeds.
+QJsonObject chapterFigures(const QString& text, const QTemporaryDir& folder, int rounds) {
+    constexpr int kChapters = 24;
+    std::vector<double> mp3, mp3Set, opus, opusSet, opusMarked;
+    for (int i = 0; i < rounds; ++i) {
+        const QString set = folder.filePath(QStringLiteral("set%1").arg(i));
+        QDir().mkpath(set);
+        const ExportRun one = exportFile(text, folder.filePath(QStringLiteral("one.mp3")));
+        mp3.push_back(one.audioSeconds / (one.ms / 1000));
+        const ExportRun many = exportChapters(text, set, QStringLiteral("mp3"), kChapters);
+        mp3Set.push_back(many.audioSeconds / (many.ms / 1000));
+        const ExportRun oneOpus = exportFile(text, folder.filePath(QStringLiteral("one.opus")));
+        opus.push_back(oneOpus.audioSeconds / (oneOpus.ms / 1000));
+        const ExportRun manyOpus = exportChapters(text, set, QStringLiteral("opus"), kChapters);
+        opusSet.push_back(manyOpus.audioSeconds / (manyOpus.ms / 1000));
+        const ExportRun marked = exportChapters(text, set, QStringLiteral("opus"), kChapters, true);
+        opusMarked.push_back(marked.audioSeconds / (marked.ms / 1000));
+        QDir(set).removeRecursively();
+    }
+    return {
+        {"chapters", kChapters},
+        {"one_file_mp3_x_realtime", median(mp3)},
+        {"per_chapter_mp3_x_realtime", median(mp3Set)},
+        {"one_file_opus_x_realtime", median(opus)},
+        {"per_chapter_opus_x_realtime", median(opusSet)},
+        {"opus_chapter_marks_x_realtime", median(opusMarked)},
+    };
+}
+
 /// A Speak at the sound server as the window makes it, and the time until it is heard.
 double firstSoundMs(const MonitorRecorder& monitor) {
     monitor.waitUntilQuiet();
@@ -186,6 +277,8 @@ int main(int argc, char** argv) {
     const bool json = app.arguments().contains(QStringLiteral("--json"));
     // Only the peer and our WAV: the quick look at the one figure that races another program.
     const bool wavOnly = app.arguments().contains(QStringLiteral("--wav-only"));
+    // Only one file against one file per chapter.
+    const bool chaptersOnly = app.arguments().contains(QStringLiteral("--chapters"));
     const int rounds = 5;
 
     registerEspeakVoiceClass(testSpeechRuntime());
@@ -201,6 +294,10 @@ int main(int argc, char** argv) {
     const QString textPath = folder.filePath(QStringLiteral("text.txt"));
     writeWholeFile(textPath, text.toUtf8());
     const QString peerPath = folder.filePath(QStringLiteral("peer.wav"));
+    if (chaptersOnly) {
+        printFigures(chapterFigures(text, folder, 3), json);
+        return 0;
+    }
 
     // The peer and our WAV by turns, so both meet the same load.
     std::vector<double> peerMs, wavMs;
@@ -267,8 +364,9 @@ int main(int argc, char** argv) {
                      why.c_str());
     }
 
+    const QJsonObject chapters = chapterFigures(text, folder, rounds);
     const double peer = median(peerMs);
-    const QJsonObject figures{
+    QJsonObject figures{
         {"text_characters", double(text.size())},
         {"audio_seconds", wav.audioSeconds},
         {"peer_wav_ms", peer},
@@ -291,6 +389,8 @@ int main(int argc, char** argv) {
         {"first_sound_ms", median(idleFirst)},
         {"export_busy_first_sound_ms", median(busyFirst)},
     };
+    for (auto it = chapters.begin(); it != chapters.end(); ++it)
+        figures.insert(it.key(), it.value());
     printFigures(figures, json);
     return 0;
 }

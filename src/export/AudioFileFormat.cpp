@@ -129,3 +129,7 @@ int AudioFileFormat::sndfileFormat() const {
 AudioFileFormat::Encoding AudioFileFormat::encoding() const {
     return infoOf(kind).encoding;
 }
+
+bool AudioFileFormat::keepsChapterMarks() const {
+    return kind == OggVorbis || kind == Opus;
+}

@@ -6,6 +6,14 @@
 #include <QStringList>
 #include <optional>
 
+/// What a file says of itself, where its format keeps it (every format libsndfile writes here
+/// keeps all three: RIFF INFO in WAV, Vorbis comments in FLAC, Ogg Vorbis and Opus, ID3v2 in MP3).
+struct AudioFileTags {
+    QString title;  // empty: the file's base name
+    QString album;  // empty: none
+    int track = 0;  // 0: none
+};
+
 /// A kind of audio file that speech can be saved as: how its files are named, how the file
 /// dialog lists it, and how libsndfile writes it. Speech is 16-bit mono at the engine's own
 /// rate (22050 Hz for espeak-ng's voices); every format keeps that rate except Opus, which
@@ -46,6 +54,8 @@ public:
         std::optional<double> compressionLevel;  // SFC_SET_COMPRESSION_LEVEL, 0 … 1
     };
     Encoding encoding() const;
+    /// True for the formats whose comments can mark chapters (Ogg Vorbis and Opus).
+    bool keepsChapterMarks() const;
 
     friend bool operator==(AudioFileFormat a, AudioFileFormat b) { return a.kind == b.kind; }
 

@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <sndfile.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <cstdio>
 
 #include "export/EncoderThread.h"
+#include "export/OggComments.h"
 #include "export/SampleRateConverter.h"
 
 namespace {
@@ -81,20 +84,29 @@ SF_VIRTUAL_IO deviceIo{deviceLength, deviceSeek, deviceRead, deviceWrite, device
 
 }  // namespace
 
-AudioFileWriter::AudioFileWriter(QString filePath, AudioFileFormat fileFormat)
-    : path(std::move(filePath)), format(fileFormat) {}
+AudioFileWriter::AudioFileWriter(QString filePath, AudioFileFormat fileFormat,
+                                 AudioFileTags fileTags)
+    : path(std::move(filePath)), format(fileFormat), tags(std::move(fileTags)) {}
 
 AudioFileWriter::~AudioFileWriter() {
     discard();
 }
 
-bool AudioFileWriter::open(int speechSampleRate) {
+bool AudioFileWriter::open(int speechSampleRate, bool commentsAtFinish) {
     if (state != State::Unopened) return false;
     state = State::Open;
     file = std::make_unique<QSaveFile>(path);
     // Unbuffered: libsndfile hands over blocks of its own, and each write's failure is then
     // seen with the system's reason at once.
     if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(file->errorString());
+    output = file.get();
+    if (commentsAtFinish && format.keepsChapterMarks()) {
+        // Beside the target, as QSaveFile's own, so a folder that takes one takes the other.
+        staging = std::make_unique<QTemporaryFile>(
+            QFileInfo(path).dir().filePath(QStringLiteral(".parlevo-XXXXXX.part")));
+        if (!staging->open()) return fail(staging->errorString());
+        output = staging.get();
+    }
 
     fileRate = format.fileSampleRate(speechSampleRate);
     if (fileRate != speechSampleRate) {
@@ -105,7 +117,7 @@ bool AudioFileWriter::open(int speechSampleRate) {
     info.samplerate = fileRate;
     info.channels = 1;
     info.format = format.sndfileFormat();
-    sndfile = sf_open_virtual(&deviceIo, SFM_WRITE, &info, file.get());
+    sndfile = sf_open_virtual(&deviceIo, SFM_WRITE, &info, output);
     if (!sndfile) return fail(sndfileReason());
     return applySettings();
 }
@@ -124,9 +136,15 @@ bool AudioFileWriter::applySettings() {
         if (sf_command(sndfile, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level) != SF_TRUE)
             return fail(sndfileReason());
     }
-    // A title helps players list the file; a format without tags simply has none.
-    const QByteArray title = QFileInfo(path).completeBaseName().toUtf8();
+    // A title helps players list the file. libsndfile keeps tags in every format here; MP3
+    // writes them before its first frame, so they are set before any sample.
+    const QByteArray title =
+        (tags.title.isEmpty() ? QFileInfo(path).completeBaseName() : tags.title).toUtf8();
     sf_set_string(sndfile, SF_STR_TITLE, title.constData());
+    if (!tags.album.isEmpty())
+        sf_set_string(sndfile, SF_STR_ALBUM, tags.album.toUtf8().constData());
+    if (tags.track > 0)
+        sf_set_string(sndfile, SF_STR_TRACKNUMBER, QByteArray::number(tags.track).constData());
     // From here until finish() or discard(), the file is the encoder's.
     encoder = std::make_unique<EncoderThread>(
         sndfile,
@@ -154,6 +172,8 @@ void AudioFileWriter::startWriteBack() {
     // before it is there (it has had a whole step's time to get there), which keeps the pages
     // waiting for the disk few and the final sync short. This runs on the encoder's thread,
     // never the engine's.
+    // A staging file is copied at the end, not kept: it is left to the page cache.
+    if (staging) return;
     const qint64 end = file->pos();
     if (end - writtenBack < kWriteBackBytes) return;
     if (writtenBack > previousStep)
@@ -172,7 +192,7 @@ bool AudioFileWriter::encode(std::span<const float> converted) {
     return true;
 }
 
-bool AudioFileWriter::finish() {
+bool AudioFileWriter::finish(const QList<QByteArray>& comments) {
     if (state != State::Open) return false;
     if (converter) {
         const std::span<const float> rest = converter->drain();
@@ -184,10 +204,16 @@ bool AudioFileWriter::finish() {
     // Closing writes the encoder's last frames and the final header.
     const int closed = sf_close(sndfile);
     sndfile = nullptr;
-    if (closed != SF_ERR_NO_ERROR || file->error() != QFileDevice::NoError)
-        return fail(file->error() != QFileDevice::NoError
-                        ? file->errorString()
+    if (closed != SF_ERR_NO_ERROR || output->error() != QFileDevice::NoError)
+        return fail(output->error() != QFileDevice::NoError
+                        ? output->errorString()
                         : QString::fromUtf8(sf_error_number(closed)));
+    if (staging) {
+        if (!staging->seek(0)) return fail(staging->errorString());
+        const QString failed = copyOggWithComments(*staging, *file, comments);
+        if (!failed.isEmpty()) return fail(failed);
+        staging.reset();
+    }
     if (!file->commit()) return fail(file->errorString());
     file.reset();
     state = State::Finished;
@@ -205,7 +231,7 @@ bool AudioFileWriter::fail(const QString& reason) {
 }
 
 QString AudioFileWriter::sndfileReason() const {
-    if (file && file->error() != QFileDevice::NoError) return file->errorString();
+    if (output && output->error() != QFileDevice::NoError) return output->errorString();
     return QString::fromUtf8(sf_strerror(sndfile));
 }
 
@@ -223,5 +249,7 @@ void AudioFileWriter::discard() {
         file->cancelWriting();
         file.reset();
     }
+    staging.reset();  // removes it
+    output = nullptr;
     converter.reset();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QList>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -9,7 +11,9 @@
 #include "export/AudioFileFormat.h"
 
 class EncoderThread;
+class QFileDevice;
 class QSaveFile;
+class QTemporaryFile;
 class SampleRateConverter;
 struct sf_private_tag;
 
@@ -20,22 +24,28 @@ struct sf_private_tag;
 /// whatever the length; Opus is first converted to its own rate (libsoxr). The encoder runs on
 /// a thread of its own (EncoderThread), so encoding overlaps with the caller's work.
 ///
+/// Comments known only at the end (chapter marks) go into an Ogg file's comment header: then
+/// libsndfile writes into a hidden temporary file beside the target, which finish() copies into
+/// the new file with the comments added (OggComments).
+///
 /// Every failure ends the file: the call returns false and errorString() says
 /// "Cannot create file "<path>". <reason>" with the system's or libsndfile's reason. Not
 /// thread-safe: one thread uses a writer from opening to its end.
 class AudioFileWriter {
     Q_DECLARE_TR_FUNCTIONS(AudioFileWriter)
 public:
-    AudioFileWriter(QString path, AudioFileFormat format);
+    AudioFileWriter(QString path, AudioFileFormat format, AudioFileTags tags = {});
     /// Discards the file unless finish() succeeded.
     ~AudioFileWriter();
 
     /// Creates the temporary file for speech at speechSampleRate, with the format's encoder
-    /// settings and the file's base name as its title.
-    bool open(int speechSampleRate);
+    /// settings and the tags (the file's base name as title when it has none). With
+    /// commentsAtFinish (only for formats that keepsChapterMarks()), finish() takes comments.
+    bool open(int speechSampleRate, bool commentsAtFinish = false);
     bool write(const int16_t* samples, size_t count);
-    /// Completes the file and puts it in place of any older one.
-    bool finish();
+    /// Completes the file, with comments ("KEY=value") added when it was opened for them, and
+    /// puts it in place of any older one.
+    bool finish(const QList<QByteArray>& comments = {});
     /// Drops what was written; any older file stays as it was.
     void cancel();
 
@@ -67,9 +77,12 @@ private:
 
     const QString path;
     const AudioFileFormat format;
+    const AudioFileTags tags;
     State state = State::Unopened;
     QString failure;
     std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<QTemporaryFile> staging;  // with comments at the end: libsndfile's output
+    QFileDevice* output = nullptr;            // what libsndfile writes into
     sf_private_tag* sndfile = nullptr;
     std::unique_ptr<SampleRateConverter> converter;
     std::unique_ptr<EncoderThread> encoder;  // while open: the only one touching the file

@@ -9,6 +9,7 @@
 
 #include "export/AudioFileWriter.h"
 #include "export/ExportAudioSink.h"
+#include "export/OggComments.h"
 #include "speech/SpeechInterfaces.h"
 
 namespace {
@@ -74,6 +75,31 @@ public:
 
     qsizetype furthestWord() const { return furthest.load(); }
 
+    /// Chapters to time: each takes the stream position of the first word that reaches into
+    /// its text. Words come in the order they are heard.
+    void markChapters(QList<qsizetype> offsets) {
+        std::lock_guard lock(marksMutex);
+        chapterOffsets = std::move(offsets);
+        chapterBytes.clear();
+    }
+
+    void wordHeard(qsizetype start, qsizetype length, qint64 streamBytes) {
+        std::lock_guard lock(marksMutex);
+        while (chapterBytes.size() < size_t(chapterOffsets.size()) &&
+               chapterOffsets[qsizetype(chapterBytes.size())] <
+                   start + std::max<qsizetype>(length, 1))
+            chapterBytes.push_back(streamBytes);
+    }
+
+    /// Where each chapter's speech starts, in bytes of the 16-bit stream; those whose text was
+    /// never heard start at endBytes.
+    std::vector<qint64> chapterStarts(qint64 endBytes) {
+        std::lock_guard lock(marksMutex);
+        std::vector<qint64> starts = chapterBytes;
+        starts.resize(size_t(chapterOffsets.size()), endBytes);
+        return starts;
+    }
+
     Mail wait() {
         std::unique_lock lock(mutex);
         const auto anythingButAudio = [&] { return cancelling || opened || ended; };
@@ -108,6 +134,9 @@ private:
     std::atomic<bool> audio{false};
     std::atomic<bool> cancelling{false};
     std::atomic<qsizetype> furthest{0};
+    std::mutex marksMutex;
+    QList<qsizetype> chapterOffsets;
+    std::vector<qint64> chapterBytes;
 };
 
 namespace {
@@ -122,7 +151,10 @@ public:
         switch (dispId) {
             case DISPID_SVEWord:
                 // (stream, position, character position, length)
-                if (args.size() >= 4) mailbox->wordReached(args[2].toInt() + args[3].toInt());
+                if (args.size() >= 4) {
+                    mailbox->wordReached(args[2].toInt() + args[3].toInt());
+                    mailbox->wordHeard(args[2].toInt(), args[3].toInt(), args[1].toLongLong());
+                }
                 break;
             case DISPID_SVEStreamEnd:
             case DISPID_SVEStreamFailed:
@@ -201,6 +233,12 @@ void ExportJob::handle(Event event) {
 
 void ExportJob::start() {
     if (isBlank(request.text)) return end(SpeechExportState::NothingToSay);
+    if (request.format.keepsChapterMarks() && !request.chapters.isEmpty()) {
+        QList<qsizetype> offsets;
+        for (const SpeechExportRequest::Chapter& chapter : request.chapters)
+            offsets.append(chapter.offset);
+        mailbox->markChapters(std::move(offsets));
+    }
     Ref<IInterface> object = makeVoice(std::make_shared<ExportAudioSink>(mailbox));
     voice = queryInterface<ISpeechVoice>(object);
     const auto events = queryInterface<IConnectionPointContainer>(object);
@@ -225,8 +263,8 @@ void ExportJob::start() {
 void ExportJob::outputOpened(std::shared_ptr<AudioTap> opened) {
     if (state != SpeechExportState::Starting) return;
     tap = std::move(opened);
-    writer = std::make_unique<AudioFileWriter>(request.path, request.format);
-    if (!writer->open(tap->sampleRate())) return failed(writer->errorString());
+    writer = std::make_unique<AudioFileWriter>(request.path, request.format, request.tags);
+    if (!writer->open(tap->sampleRate(), marksChapters())) return failed(writer->errorString());
     block.resize(kBlockSamples);
     changeState(SpeechExportState::Writing);
 }
@@ -255,7 +293,7 @@ void ExportJob::speechEnded() {
     if (mailbox->cancelRequested()) return cancelled();
     if (!failure.isEmpty()) return failed(failure);
     if (!writer || writer->samplesWritten() == 0) return end(SpeechExportState::NothingToSay);
-    if (!writer->finish()) return failed(writer->errorString());
+    if (!writer->finish(chapterComments(chapterMarks()))) return failed(writer->errorString());
     reportProgress(true);
     end(SpeechExportState::Saved);
 }
@@ -279,6 +317,22 @@ QString ExportJob::speechFailure() {
     SpeechVoiceStatus status;
     voice->get_Status(&status);
     return status.LastError;
+}
+
+bool ExportJob::marksChapters() const {
+    return request.format.keepsChapterMarks() && !request.chapters.isEmpty();
+}
+
+QList<ChapterMark> ExportJob::chapterMarks() {
+    if (!marksChapters() || !tap) return {};
+    const std::vector<qint64> starts = mailbox->chapterStarts(qint64(pulled) * 2);
+    QList<ChapterMark> marks;
+    for (qsizetype i = 0; i < request.chapters.size(); ++i) {
+        // Text before the first chapter is heard as part of it.
+        const double seconds = i == 0 ? 0.0 : double(starts[size_t(i)]) / 2 / tap->sampleRate();
+        marks.append({request.chapters[i].title, seconds});
+    }
+    return marks;
 }
 
 void ExportJob::end(SpeechExportState finalState, const QString& message) {

@@ -17,6 +17,7 @@ class AudioSink;
 class AudioTap;
 class ExportMailbox;
 class ISpeechVoice;
+struct ChapterMark;
 
 /// Makes a voice object speaking into the given sink (SpeechRuntime::voiceMaker()).
 using ExportVoiceMaker = std::function<Ref<IInterface>(std::shared_ptr<AudioSink>)>;
@@ -67,6 +68,10 @@ private:
     /// Moves to a final state: the voice is released and an unfinished file dropped first.
     void end(SpeechExportState finalState, const QString& message = {});
     void changeState(SpeechExportState next, const QString& message = {});
+    /// True when the file gets chapter marks.
+    bool marksChapters() const;
+    /// The chapters' times, once every word has been heard.
+    QList<ChapterMark> chapterMarks();
     void reportProgress(bool now);
 
     const SpeechExportRequest request;

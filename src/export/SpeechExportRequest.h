@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <cstdint>
 
@@ -19,6 +20,15 @@ struct SpeechExportRequest {
     QString voiceId;
     QString voiceDescription;  // for messages about the voice
     bool detectLanguage = false;
+    /// Title, album and track; an empty title means the file's base name.
+    AudioFileTags tags;
+    /// Chapters of the text, marked in the file where its format keeps marks (Ogg Vorbis and
+    /// Opus): each at the time its text is heard, the first at the start.
+    struct Chapter {
+        QString title;
+        qsizetype offset = 0;  // in text, ascending
+    };
+    QList<Chapter> chapters;
 };
 
 /// Where an export is in its life. Every change is made by one event function of ExportJob,
@@ -39,8 +49,10 @@ inline bool isFinal(SpeechExportState state) {
            state == SpeechExportState::Cancelled || state == SpeechExportState::Failed;
 }
 
-/// How far an export has got.
+/// How far an export has got; for a set of files, the whole set.
 struct SpeechExportProgress {
-    double textDone = 0;        // 0 … 1: the part of the text whose speech is in the file
-    double secondsWritten = 0;  // of audio in the file
+    double textDone = 0;        // 0 … 1: the part of the text whose speech is in the file(s)
+    double secondsWritten = 0;  // of audio in the file(s)
+    int file = 1;               // the file being written, from 1
+    int files = 1;              // in the set
 };

@@ -4,6 +4,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 MessageBoxHook& hook() {
@@ -18,6 +19,11 @@ QuestionHook& questionHook() {
 
 PasswordHook& passwordHook() {
     static PasswordHook instance;
+    return instance;
+}
+
+ChoiceHook& choiceHook() {
+    static ChoiceHook instance;
     return instance;
 }
 
@@ -59,6 +65,24 @@ bool askQuestion(const QString& text, QWidget* parent) {
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+int askChoice(const QString& text, const QStringList& choices, QWidget* parent) {
+    if (choiceHook()) return choiceHook()(text, choices);
+    QMessageBox box(QMessageBox::Question, applicationTitle(), text, QMessageBox::NoButton,
+                    parent ? parent : QApplication::activeWindow());
+    QList<QAbstractButton*> buttons;
+    for (const QString& choice : choices)
+        buttons.append(box.addButton(choice, QMessageBox::AcceptRole));
+    QAbstractButton* cancel = box.addButton(QMessageBox::Cancel);
+    if (!buttons.isEmpty()) box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+    box.setEscapeButton(cancel);
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
+}
+
+void setChoiceHook(ChoiceHook newHook) {
+    choiceHook() = std::move(newHook);
 }
 
 void setQuestionHook(QuestionHook newHook) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -27,6 +28,10 @@ bool askQuestion(const QString& text, QWidget* parent = nullptr);
 /// over parent, else over the active window.
 std::optional<QString> askPassword(const QString& text, QWidget* parent = nullptr);
 
+/// Asks a question answered by one of choices (button texts, the first the default) or
+/// Cancel (also Escape); the index of the choice, or -1 for Cancel.
+int askChoice(const QString& text, const QStringList& choices, QWidget* parent = nullptr);
+
 /// Tests put a recorder here instead of the modal box; empty means show the real box.
 using MessageBoxHook =
     std::function<void(MessageKind kind, const QString& caption, const QString& text)>;
@@ -40,3 +45,7 @@ void setQuestionHook(QuestionHook hook);
 using PasswordHook =
     std::function<std::optional<QString>(const QString& caption, const QString& text)>;
 void setPasswordHook(PasswordHook hook);
+
+/// Tests answer askChoice here (an index, or -1) instead of a person; empty means show the box.
+using ChoiceHook = std::function<int(const QString& text, const QStringList& choices)>;
+void setChoiceHook(ChoiceHook hook);

@@ -46,6 +46,7 @@ class SpeechExport;
 class SpeechHighlighter;
 enum class SpeechExportState;
 struct SpeechExportProgress;
+struct SpeechExportRequest;
 class StringGrid;
 class TForm2;
 class TSpVoice;
@@ -151,6 +152,11 @@ public:
     /// The chapters of the document in Memo1, by their positions in Memo1's text; empty for a
     /// text without chapters.
     QList<DocumentChapter> Memo1Chapters() const;
+    /// Tests give Save Speech As its chapters here; unset, it takes Memo1Chapters().
+    std::function<QList<DocumentChapter>()> SpeechChapters;
+    /// The name of the document in Memo1 (its file's base name), the album of its speech's
+    /// files; empty for a text not opened from a file.
+    QString Memo1DocumentName() const;
 
     /// Opens a text file or document into Memo1 as Open Text does once a file is chosen.
     void OpenTextFile(const QString& path);
@@ -165,6 +171,10 @@ public:
     /// Saves Memo1's text, or its selection, as speech in an audio file, as Save Speech As does
     /// once a file is chosen.
     void SaveSpeechTo(const QString& path, AudioFileFormat format);
+    /// Saves Memo1's text as speech in one file per chapter in folder, as Save Speech As does
+    /// once "One File per Chapter", the folder and the format are chosen; album (else
+    /// Memo1DocumentName) tags the files.
+    void SaveChaptersTo(const QString& folder, AudioFileFormat format, const QString& album = {});
 
 public slots:
     // Speaking commands.
@@ -239,6 +249,15 @@ private:
     void speechExportFinished(SpeechExportState outcome, const QString& message);
     /// Memo1's selection, or its whole text, as Save Speech As saves it.
     QString speechExportText() const;
+    /// The chapters Save Speech As sees, at their offsets in Memo1Text(); none while a
+    /// selection limits the export.
+    QList<DocumentChapter> speechExportChapters() const;
+    /// A request with the window's voice, rate and volume.
+    SpeechExportRequest speechExportRequest(const QString& text, const QString& path,
+                                            AudioFileFormat format) const;
+    /// Asks for a folder and a format and saves one file per chapter there.
+    void saveChaptersAs(qsizetype count);
+    void speechExportStarted();
     void connectFollowAlong();
     /// Speaks Memo1's text from a document position to another (-1: its end), as Speak does.
     void speakMemoFrom(int documentStart, int documentEnd);
@@ -277,6 +296,7 @@ private:
     SpeechExport* speechExport = nullptr;
     QString speechExportPath;           // the file the running or last export writes
     double speechExportSeconds = 0;     // of speech in it so far
+    int speechExportFiles = 1;          // in the running or last export (one per chapter)
     QTimer* geometrySave = nullptr;     // the window's place is saved once it stops moving
     bool settingsFailureShown = false;  // settings that cannot be saved are said once a run
     bool formShown = false;

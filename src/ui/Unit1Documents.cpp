@@ -225,6 +225,11 @@ void TForm1::stopOpening() {
     emit textFileLoaded();
 }
 
+QString TForm1::Memo1DocumentName() const {
+    return memo1DocumentPath.isEmpty() ? QString()
+                                       : QFileInfo(memo1DocumentPath).completeBaseName();
+}
+
 void TForm1::forgetDocument() {
     chapterMarks.clear();
     chaptersPlaced = 0;

@@ -13,6 +13,7 @@
 #include <QSlider>
 #include <QTime>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "export/SpeechExport.h"
@@ -20,6 +21,7 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/Errors.h"
 #include "platform/MessageBoxes.h"
+#include "ui/ChapterFiles.h"
 #include "ui/IconGroupBox.h"
 #include "ui/Metrics.h"
 #include "ui/Unit1.h"
@@ -123,6 +125,32 @@ void TForm1::setSpeechExport(SpeechExport* exporter) {
             });
 }
 
+namespace {
+
+/// The save dialog of Save Speech As: every audio file shows first, whatever its kind; a name
+/// without an extension gets .wav unless a format's own filter is chosen.
+void prepareAudioDialog(QFileDialog& dialog) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(AudioFileFormat::filterNames());
+    const QString wav = AudioFileFormat(AudioFileFormat::Wav).suffixes().first();
+    dialog.setDefaultSuffix(wav);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, wav](const QString& filter) {
+                         guarded([&] {
+                             const auto format = AudioFileFormat::forFilterName(filter);
+                             dialog.setDefaultSuffix(format ? format->suffixes().first() : wav);
+                         })();
+                     });
+}
+
+/// The name's own extension decides; a name without a known one takes the chosen filter's.
+AudioFileFormat chosenFormat(const QFileDialog& dialog, const QString& path) {
+    return AudioFileFormat::forFileName(path).value_or(
+        AudioFileFormat::forFilterName(dialog.selectedNameFilter()).value_or(AudioFileFormat::Wav));
+}
+
+}  // namespace
+
 void TForm1::SaveSpeechAs1Click() {
     if (!speechExport || speechExport->isRunning()) return;
     // Said before a name is asked for, which would be chosen for nothing.
@@ -130,25 +158,35 @@ void TForm1::SaveSpeechAs1Click() {
         showInformationMessage(tr("There is no text to save as speech."));
         return;
     }
+    const qsizetype chapters = ChapterFiles::splitPoints(speechExportChapters()).size();
+    if (chapters >= 2) {
+        const int choice = askChoice(
+            tr("This document has %n chapters. Save its speech as one file, or as one file per "
+               "chapter, each named after its chapter?",
+               nullptr, int(chapters)),
+            {tr("One File"), tr("One File per Chapter")}, this);
+        if (choice < 0) return;
+        if (choice == 1) return saveChaptersAs(chapters);
+    }
     QFileDialog dialog(this, tr("Save Speech As"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    // Every audio file shows first, whatever its kind; a name without an extension gets .wav
-    // unless a format's own filter is chosen.
-    dialog.setNameFilters(AudioFileFormat::filterNames());
-    const QString wav = AudioFileFormat(AudioFileFormat::Wav).suffixes().first();
-    dialog.setDefaultSuffix(wav);
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, wav](const QString& filter) {
-        guarded([&] {
-            const auto format = AudioFileFormat::forFilterName(filter);
-            dialog.setDefaultSuffix(format ? format->suffixes().first() : wav);
-        })();
-    });
+    prepareAudioDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString path = dialog.selectedFiles().first();
-    // The name's own extension decides; a name without a known one takes the chosen filter's.
-    const AudioFileFormat format = AudioFileFormat::forFileName(path).value_or(
-        AudioFileFormat::forFilterName(dialog.selectedNameFilter()).value_or(AudioFileFormat::Wav));
-    SaveSpeechTo(path, format);
+    SaveSpeechTo(path, chosenFormat(dialog, path));
+}
+
+void TForm1::saveChaptersAs(qsizetype count) {
+    // The save dialog gives the folder and the format at once; the name given is the album
+    // the files are tagged with, and no file of that name is written.
+    QFileDialog dialog(this, tr("Save %n Chapters As", nullptr, int(count)));
+    prepareAudioDialog(dialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setLabelText(QFileDialog::FileName, tr("Album:"));
+    if (!Memo1DocumentName().isEmpty()) dialog.selectFile(Memo1DocumentName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString path = dialog.selectedFiles().first();
+    const QFileInfo chosen(path);
+    SaveChaptersTo(chosen.absolutePath(), chosenFormat(dialog, path), chosen.completeBaseName());
 }
 
 QString TForm1::speechExportText() const {
@@ -160,13 +198,15 @@ QString TForm1::speechExportText() const {
     return text;
 }
 
-void TForm1::SaveSpeechTo(const QString& path, AudioFileFormat format) {
-    if (!speechExport || speechExport->isRunning()) return;
-    const QString text = speechExportText();
-    if (text.trimmed().isEmpty()) {
-        showInformationMessage(tr("There is no text to save as speech."));
-        return;
-    }
+QList<DocumentChapter> TForm1::speechExportChapters() const {
+    if (Memo1->textCursor().hasSelection()) return {};
+    const QList<DocumentChapter> chapters = SpeechChapters ? SpeechChapters() : Memo1Chapters();
+    if (chapters.isEmpty()) return {};
+    return ChapterFiles::withCrLf(chapters, Memo1PlainText());
+}
+
+SpeechExportRequest TForm1::speechExportRequest(const QString& text, const QString& path,
+                                                AudioFileFormat format) const {
     SpeechExportRequest request;
     request.text = text;
     request.path = path;
@@ -178,11 +218,78 @@ void TForm1::SaveSpeechTo(const QString& path, AudioFileFormat format) {
         voice->GetDescription(&request.voiceDescription);
     }
     request.detectLanguage = Voices->detectLanguage();
+    request.tags.album = Memo1DocumentName();
+    return request;
+}
+
+void TForm1::SaveSpeechTo(const QString& path, AudioFileFormat format) {
+    if (!speechExport || speechExport->isRunning()) return;
+    const QString text = speechExportText();
+    if (text.trimmed().isEmpty()) {
+        showInformationMessage(tr("There is no text to save as speech."));
+        return;
+    }
+    SpeechExportRequest request = speechExportRequest(text, path, format);
+    // Every chapter is marked, whatever its level, where the format keeps marks.
+    for (const DocumentChapter& chapter : speechExportChapters())
+        request.chapters.append({chapter.title.simplified(), chapter.position});
+    std::sort(request.chapters.begin(), request.chapters.end(),
+              [](const auto& a, const auto& b) { return a.offset < b.offset; });
     if (!speechExport->start(request)) return;
     speechExportPath = path;
+    speechExportFiles = 1;
+    speechExportStarted();
+}
+
+void TForm1::SaveChaptersTo(const QString& folder, AudioFileFormat format, const QString& album) {
+    if (!speechExport || speechExport->isRunning()) return;
+    const QString text = Memo1Text();
+    if (text.trimmed().isEmpty()) {
+        showInformationMessage(tr("There is no text to save as speech."));
+        return;
+    }
+    const QDir into(folder);
+    const QList<ChapterFile> files = ChapterFiles::files(
+        ChapterFiles::splitPoints(speechExportChapters()), text.size(), format.suffixes().first());
+    if (files.isEmpty())
+        return SaveSpeechTo(
+            into.filePath(Memo1DocumentName().isEmpty() ? tr("Speech") : Memo1DocumentName()) +
+                u'.' + format.suffixes().first(),
+            format);
+    // Asked once for the set; each older file is still replaced only once its new one is
+    // complete.
+    qsizetype existing = 0;
+    for (const ChapterFile& file : files) existing += into.exists(file.fileName) ? 1 : 0;
+    if (existing > 0 &&
+        !askQuestion(tr("Files of these chapters already exist in \"%1\": %2 of %3. Replace them?")
+                         .arg(QDir::toNativeSeparators(into.absolutePath()))
+                         .arg(existing)
+                         .arg(files.size()),
+                     this))
+        return;
+    QList<SpeechExportRequest> set;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        SpeechExportRequest request =
+            speechExportRequest(text.mid(files[i].start, files[i].end - files[i].start),
+                                into.filePath(files[i].fileName), format);
+        request.tags.title = files[i].title;
+        if (!album.isEmpty()) request.tags.album = album;
+        request.tags.track = int(i + 1);
+        set.append(request);
+    }
+    if (!speechExport->start(set)) return;
+    speechExportPath = set.first().path;
+    speechExportFiles = int(set.size());
+    speechExportStarted();
+}
+
+void TForm1::speechExportStarted() {
     speechExportSeconds = 0;
     ProgressBar1->setValue(0);
-    Label9->setText(tr("Length: %1").arg(lengthOf(0)));
+    Label9->setText(
+        speechExportFiles > 1
+            ? tr("Chapter %1 of %2, length: %3").arg(1).arg(speechExportFiles).arg(lengthOf(0))
+            : tr("Length: %1").arg(lengthOf(0)));
     Label11->hide();
     BitBtn14->hide();
     ProgressBar1->show();
@@ -195,7 +302,11 @@ void TForm1::SaveSpeechTo(const QString& path, AudioFileFormat format) {
 void TForm1::speechExportProgressed(SpeechExportProgress progress) {
     speechExportSeconds = progress.secondsWritten;
     ProgressBar1->setValue(int(progress.textDone * 100 + 0.5));
-    Label9->setText(tr("Length: %1").arg(lengthOf(progress.secondsWritten)));
+    Label9->setText(progress.files > 1 ? tr("Chapter %1 of %2, length: %3")
+                                             .arg(progress.file)
+                                             .arg(progress.files)
+                                             .arg(lengthOf(progress.secondsWritten))
+                                       : tr("Length: %1").arg(lengthOf(progress.secondsWritten)));
 }
 
 void TForm1::speechExportFinished(SpeechExportState outcome, const QString& message) {
@@ -207,7 +318,24 @@ void TForm1::speechExportFinished(SpeechExportState outcome, const QString& mess
     BitBtn12->setEnabled(true);
     SaveSpeechAs1->setEnabled(true);
     if (hadFocus) BitBtn12->setFocus();
-    if (outcome == SpeechExportState::Saved) {
+    const int saved = speechExport->filesSaved();
+    if (speechExportFiles > 1 && (outcome != SpeechExportState::Failed || saved > 0)) {
+        // A set: the folder, and how much of the set is in it.
+        const QString folder = QFileInfo(speechExportPath).absolutePath();
+        const QString name = QFileInfo(folder).fileName();
+        Label11->setText(outcome == SpeechExportState::Saved
+                             ? tr("Saved chapters in \"%1\": %2 files (%3)")
+                                   .arg(name)
+                                   .arg(saved)
+                                   .arg(lengthOf(speechExportSeconds))
+                             : tr("Stopped: %1 of %2 files saved whole in \"%3\"")
+                                   .arg(saved)
+                                   .arg(speechExportFiles)
+                                   .arg(name));
+        Label11->setToolTip(QDir::toNativeSeparators(folder));
+        Label11->show();
+        BitBtn14->show();
+    } else if (outcome == SpeechExportState::Saved) {
         // A long name is shortened in its middle to a line of the column, which it must not
         // widen; the whole path is in the tool tip.
         QString name = QFileInfo(speechExportPath).fileName();

@@ -1,6 +1,7 @@
 // Saving speech as audio files: what each format holds when read back with libsndfile, against
 // the same speech recorded by a memory sink; cancelling, unwritable folders, a full disk and
-// texts with nothing to say.
+// texts with nothing to say; a set of files, one per chapter, and chapter marks in Ogg files.
+#include <ogg/ogg.h>
 #include <sndfile.h>
 
 #include <QSignalSpy>
@@ -67,6 +68,8 @@ struct Decoded {
     int format = 0;
     int sampleRate = 0;
     QString title;
+    QString album;
+    QString track;
     std::vector<int16_t> samples;
 
     double seconds() const { return sampleRate ? double(samples.size()) / sampleRate : 0; }
@@ -82,6 +85,10 @@ Decoded decode(const QString& path) {
     decoded.sampleRate = info.samplerate;
     if (const char* title = sf_get_string(file, SF_STR_TITLE))
         decoded.title = QString::fromUtf8(title);
+    if (const char* album = sf_get_string(file, SF_STR_ALBUM))
+        decoded.album = QString::fromUtf8(album);
+    if (const char* track = sf_get_string(file, SF_STR_TRACKNUMBER))
+        decoded.track = QString::fromUtf8(track);
     decoded.samples.resize(size_t(info.frames * info.channels));
     decoded.samples.resize(
         size_t(sf_read_short(file, decoded.samples.data(), sf_count_t(decoded.samples.size()))));
@@ -116,6 +123,86 @@ QString speechDifference(const std::vector<int16_t>& got, const std::vector<int1
         .arg(expected.size())
         .arg(rms(expected));
 }
+
+/// The comments of an Ogg Vorbis or Opus file ("KEY=value"), read with libogg, as a player
+/// reads them; libsndfile shows only the few it knows.
+QStringList oggComments(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, long(bytes.size()));
+    memcpy(buffer, bytes.constData(), size_t(bytes.size()));
+    ogg_sync_wrote(&sync, long(bytes.size()));
+    ogg_stream_state stream;
+    bool streamStarted = false;
+    QByteArray packetData;
+    int packets = 0;
+    ogg_page page;
+    while (packets < 2 && ogg_sync_pageout(&sync, &page) == 1) {
+        if (!streamStarted) ogg_stream_init(&stream, ogg_page_serialno(&page));
+        streamStarted = true;
+        ogg_stream_pagein(&stream, &page);
+        ogg_packet packet;
+        while (packets < 2 && ogg_stream_packetout(&stream, &packet) == 1)
+            if (++packets == 2)
+                packetData = QByteArray(reinterpret_cast<char*>(packet.packet), packet.bytes);
+    }
+    if (streamStarted) ogg_stream_clear(&stream);
+    ogg_sync_clear(&sync);
+    // "\x03vorbis" or "OpusTags", the vendor, the count, then each comment with its length.
+    qsizetype at = packetData.startsWith("OpusTags") ? 8 : 7;
+    const auto number = [&] {
+        uint32_t value = 0;
+        for (int i = 3; i >= 0; --i) value = (value << 8) | uint8_t(packetData.at(at + i));
+        at += 4;
+        return qsizetype(value);
+    };
+    if (packetData.size() < at + 8) return {};
+    at += number();
+    QStringList comments;
+    for (qsizetype count = number(); count > 0; --count) {
+        const qsizetype length = number();
+        comments.append(QString::fromUtf8(packetData.mid(at, length)));
+        at += length;
+    }
+    return comments;
+}
+
+/// True when an Ogg file's pages are whole (their checksums hold) and numbered in sequence.
+bool pagesInSequence(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = file.readAll();
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, long(bytes.size()));
+    memcpy(buffer, bytes.constData(), size_t(bytes.size()));
+    ogg_sync_wrote(&sync, long(bytes.size()));
+    ogg_page page;
+    long expected = 0;
+    int got;
+    bool inSequence = true;
+    while ((got = ogg_sync_pageout(&sync, &page)) != 0) {
+        if (got < 0 || ogg_page_pageno(&page) != expected++) inSequence = false;
+    }
+    ogg_sync_clear(&sync);
+    return inSequence && expected > 2;
+}
+
+/// "00:01:02.500" as seconds.
+double secondsOf(const QString& time) {
+    const QStringList parts = time.split(u':');
+    return parts.size() == 3 ? parts[0].toInt() * 3600 + parts[1].toInt() * 60 + parts[2].toDouble()
+                             : -1;
+}
+
+const QStringList chapterTexts{
+    QStringLiteral("The First Chapter.\n\nIt begins with a short sentence or two.\n\n"),
+    QStringLiteral("Second Chapter.\n\nThe middle part is a good deal longer than the others, "
+                   "and it takes its time to say so.\n\n"),
+    QStringLiteral("The End.\n\nThat is all.")};
 
 }  // namespace
 
@@ -206,6 +293,167 @@ private slots:
         QVERIFY(!saved.progress.empty());
         QCOMPARE(saved.progress.back().textDone, 1.0);
         QVERIFY(std::abs(saved.progress.back().secondsWritten - file.seconds()) < 0.01);
+    }
+
+    // A set of three files, one per chapter, in each format: each holds its chapter's speech
+    // with its title, album and track read back, and progress covers the whole set.
+    void chapterSet_data() { eachFormat_data(); }
+    void chapterSet() {
+        QFETCH(QString, suffix);
+        const QString folderPath = folder.filePath(QStringLiteral("set-") + suffix);
+        QVERIFY(QDir().mkpath(folderPath));
+        QList<SpeechExportRequest> set;
+        for (qsizetype i = 0; i < chapterTexts.size(); ++i) {
+            SpeechExportRequest request =
+                requestFor(QStringLiteral("%1/0%2 Part.%3").arg(folderPath).arg(i + 1).arg(suffix),
+                           chapterTexts[i]);
+            request.format = *AudioFileFormat::forFileName(request.path);
+            request.tags = {QStringLiteral("Chapter %1 – Ä").arg(i + 1), QStringLiteral("The Book"),
+                            int(i + 1)};
+            set.append(request);
+        }
+        SpeechExport exporter(testSpeechRuntime().voiceMaker());
+        std::vector<SpeechExportProgress> progress;
+        connect(&exporter, &SpeechExport::progressed,
+                [&](SpeechExportProgress p) { progress.push_back(p); });
+        QSignalSpy finished(&exporter, &SpeechExport::finished);
+        QVERIFY(exporter.start(set));
+        QVERIFY(exporter.isRunning());
+        QVERIFY(!exporter.start(set));
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(finished.first().at(0).value<SpeechExportState>(), SpeechExportState::Saved);
+        QCOMPARE(exporter.filesSaved(), 3);
+        QCOMPARE(FileFaults::entries(folderPath).size(), 3);
+
+        double seconds = 0;
+        for (qsizetype i = 0; i < set.size(); ++i) {
+            const Decoded file = decode(set[i].path);
+            QVERIFY(file.ok);
+            QCOMPARE(file.title, set[i].tags.title);
+            QCOMPARE(file.album, QStringLiteral("The Book"));
+            QCOMPARE(file.track, QString::number(i + 1));
+            const std::vector<int16_t> spoken = spokenIntoMemory(chapterTexts[i]);
+            const double spokenSeconds = double(spoken.size()) / 22050;
+            QVERIFY2(std::abs(file.seconds() - spokenSeconds) <= 0.02 * spokenSeconds + 0.01,
+                     qPrintable(QStringLiteral("%1 s in file %2, %3 s spoken")
+                                    .arg(file.seconds())
+                                    .arg(i + 1)
+                                    .arg(spokenSeconds)));
+            seconds += file.seconds();
+        }
+        QVERIFY(!progress.empty());
+        QList<int> filesSeen;
+        for (size_t i = 0; i < progress.size(); ++i) {
+            QCOMPARE(progress[i].files, 3);
+            if (!filesSeen.contains(progress[i].file)) filesSeen.append(progress[i].file);
+            if (i == 0) continue;
+            QVERIFY(progress[i].textDone >= progress[i - 1].textDone);
+            QVERIFY(progress[i].secondsWritten >= progress[i - 1].secondsWritten);
+        }
+        QCOMPARE(filesSeen, QList<int>({1, 2, 3}));
+        QCOMPARE(progress.back().textDone, 1.0);
+        QVERIFY(std::abs(progress.back().secondsWritten - seconds) < 0.05);
+    }
+
+    // Cancel while the second file is written: the first stays whole, nothing of the others
+    // is left, not even a temporary file.
+    void cancelASet() {
+        const QString folderPath = folder.filePath(QStringLiteral("set-cancelled"));
+        QVERIFY(QDir().mkpath(folderPath));
+        QList<SpeechExportRequest> set;
+        for (int i = 1; i <= 3; ++i) {
+            SpeechExportRequest request = requestFor(
+                QStringLiteral("%1/0%2.ogg").arg(folderPath).arg(i), longText(i == 1 ? 2 : 40));
+            request.format = AudioFileFormat::OggVorbis;
+            request.chapters = {{QStringLiteral("Start"), 0}};  // with its staging file
+            set.append(request);
+        }
+        SpeechExport exporter(testSpeechRuntime().voiceMaker());
+        int writing = 0;
+        connect(&exporter, &SpeechExport::stateChanged, [&](SpeechExportState state) {
+            if (state == SpeechExportState::Writing && ++writing == 2) exporter.cancel();
+        });
+        QSignalSpy finished(&exporter, &SpeechExport::finished);
+        QVERIFY(exporter.start(set));
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(finished.first().at(0).value<SpeechExportState>(), SpeechExportState::Cancelled);
+        QCOMPARE(exporter.filesSaved(), 1);
+        QCOMPARE(FileFaults::entries(folderPath), QStringList{QStringLiteral("01.ogg")});
+        const QString difference =
+            speechDifference(decode(set[0].path).samples, spokenIntoMemory(set[0].text));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // One Ogg file with chapters gets CHAPTERnnn and CHAPTERnnnNAME comments at the times the
+    // chapters are heard, and still holds all of its speech. Many long titles take the comment
+    // header over more pages, and every audio page after it is renumbered.
+    void chapterMarks_data() {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<int>("extraChapters");
+        QTest::newRow("Ogg Vorbis") << "ogg" << 0;
+        QTest::newRow("Opus") << "opus" << 0;
+        QTest::newRow("Ogg Vorbis, a header of several pages") << "ogg" << 200;
+        QTest::newRow("Opus, a header of several pages") << "opus" << 200;
+    }
+    void chapterMarks() {
+        QFETCH(QString, suffix);
+        QFETCH(int, extraChapters);
+        SpeechExportRequest request =
+            requestFor(folder.filePath(
+                           QStringLiteral("marks-%1-%2.%3").arg(extraChapters).arg(suffix, suffix)),
+                       chapterTexts.join(QString()));
+        request.format = *AudioFileFormat::forFileName(request.path);
+        const QStringList titles{QStringLiteral("The First Chapter"),
+                                 QStringLiteral("Second Chapter"), QStringLiteral("The End – Ö")};
+        qsizetype offset = 0;
+        for (qsizetype i = 0; i < titles.size(); ++i) {
+            request.chapters.append({titles[i], offset});
+            offset += chapterTexts[i].size();
+        }
+        // Sections at the last chapter's start, with titles of 500 characters.
+        for (int i = 0; i < extraChapters; ++i)
+            request.chapters.append({QString(500, QChar(u'a' + i % 26)), offset - 10});
+        QCOMPARE(exportSpeech(request).state, SpeechExportState::Saved);
+
+        QVERIFY(pagesInSequence(request.path));
+        const QStringList comments = oggComments(request.path);
+        QCOMPARE(comments.filter(QStringLiteral("CHAPTER")).size(), 2 * request.chapters.size());
+        QVERIFY(
+            comments.contains(QStringLiteral("TITLE=marks-%1-%2").arg(extraChapters).arg(suffix)));
+        QCOMPARE(comments.indexOf(QStringLiteral("CHAPTER001=00:00:00.000")) + 1,
+                 comments.indexOf(QStringLiteral("CHAPTER001NAME=The First Chapter")));
+        QVERIFY(comments.contains(QStringLiteral("CHAPTER003NAME=The End – Ö")));
+        // Each chapter starts where its first word is heard: the first sound after the speech
+        // of the chapter before it (which ends in silence) from that one's start.
+        const Decoded file = decode(request.path);
+        QVERIFY(file.ok);
+        double before = 0;
+        for (qsizetype i = 0; i < titles.size(); ++i) {
+            const QString key = QStringLiteral("CHAPTER%1=").arg(i + 1, 3, 10, QLatin1Char('0'));
+            const QStringList found = comments.filter(key);
+            QCOMPARE(found.size(), 1);
+            const double at = secondsOf(found.first().mid(key.size()));
+            // The pause between the chapters: the first quarter second of silence near the end
+            // of the one before (its length alone differs a little from run to run).
+            const auto quiet = [&](size_t sample) { return std::abs(file.samples[sample]) < 1000; };
+            const size_t pause = size_t(0.25 * file.sampleRate);
+            size_t onset = size_t(std::max(0.0, before - 0.4) * file.sampleRate);
+            for (size_t silent = 0; i > 0 && onset < file.samples.size() && silent < pause; ++onset)
+                silent = quiet(onset) ? silent + 1 : 0;
+            while (i > 0 && onset < file.samples.size() && quiet(onset)) ++onset;
+            const double heard = double(onset) / file.sampleRate;
+            QVERIFY2(std::abs(at - heard) < 0.1,
+                     qPrintable(QStringLiteral("%1 at %2 s, its first sound at %3 s")
+                                    .arg(key)
+                                    .arg(at)
+                                    .arg(heard)));
+            before = at + double(spokenIntoMemory(chapterTexts[i]).size()) / 22050;
+        }
+        const double spoken = double(spokenIntoMemory(request.text).size()) / 22050;
+        QVERIFY2(
+            std::abs(file.seconds() - spoken) <= 0.02 * spoken,
+            qPrintable(
+                QStringLiteral("%1 s in the file, %2 s spoken").arg(file.seconds()).arg(spoken)));
     }
 
     // Rate 10 is three times as fast as rate 0: a third of the length.
