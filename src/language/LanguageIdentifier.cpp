@@ -75,31 +75,108 @@ QStringList installedFingerprints(const QDir& data) {
     return files;
 }
 
-/// Russian or Ukrainian by their letters, which their n-grams often do not tell apart:
-/// ы э ъ ё are Russian, і ї є ґ Ukrainian. Empty when the letters do not tell (both kinds, as
-/// in Belarusian, or neither).
-QString russianOrUkrainian(QStringView text) {
-    bool russian = false, ukrainian = false;
-    for (const QChar c : text) {
-        switch (c.toLower().unicode()) {
+/// Calls take(word) for each run of letters in text, lower case.
+template <typename Take>
+void forEachWord(QStringView text, Take take) {
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool letter = i < text.size() && text[i].isLetter();
+        if (letter && start < 0) start = i;
+        if (letter || start < 0) continue;
+        take(text.sliced(start, i - start).toString().toLower());
+        start = -1;
+    }
+}
+
+/// The one language that has more marks than each other, or empty.
+QString most(std::initializer_list<std::pair<const char16_t*, int>> marks) {
+    const char16_t* best = nullptr;
+    int bestCount = 0, secondCount = 0;
+    for (const auto& [tag, count] : marks) {
+        if (count > bestCount) {
+            secondCount = bestCount;
+            bestCount = count;
+            best = tag;
+        } else if (count > secondCount) {
+            secondCount = count;
+        }
+    }
+    return bestCount > secondCount ? QString::fromUtf16(best) : QString();
+}
+
+/// Whether word starts with one of the stems.
+bool startsWithAny(const QString& word, std::initializer_list<const char16_t*> stems) {
+    return std::any_of(stems.begin(), stems.end(),
+                       [&](const char16_t* stem) { return word.startsWith(QStringView(stem)); });
+}
+
+/// Russian, Ukrainian or Bulgarian by their letters, which their n-grams often do not tell
+/// apart: ы э ё are Russian, і ї є ґ Ukrainian, ъ before a consonant (България, път) and ѝ
+/// Bulgarian. Empty when the letters do not tell (two kinds, as in Belarusian, or none).
+QString cyrillicByLetters(QStringView text, bool) {
+    int russian = 0, ukrainian = 0, bulgarian = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        switch (text[i].toLower().unicode()) {
             case u'ы':
             case u'э':
-            case u'ъ':
             case u'ё':
-                russian = true;
+                ++russian;
                 break;
             case u'і':
             case u'ї':
             case u'є':
             case u'ґ':
-                ukrainian = true;
+                ++ukrainian;
                 break;
+            case u'ѝ':
+                ++bulgarian;
+                break;
+            case u'ъ': {
+                // Russian writes ъ only before е ё ю я; Bulgarian's is a vowel.
+                const QChar next = i + 1 < text.size() ? text[i + 1].toLower() : QChar();
+                if (next.isLetter() && !QStringView(u"еёюя").contains(next)) ++bulgarian;
+                break;
+            }
             default:
                 break;
         }
     }
-    if (russian == ukrainian) return {};
-    return russian ? QStringLiteral("ru") : QStringLiteral("uk");
+    if ((russian > 0) + (ukrainian > 0) + (bulgarian > 0) != 1) return {};
+    return most({{u"ru", russian}, {u"uk", ukrainian}, {u"bg", bulgarian}});
+}
+
+/// Czech or Slovak by their letters: ě ř ů are Czech's, ľ ĺ ŕ ô ä Slovak's.
+QString czechOrSlovak(QStringView text, bool) {
+    int czech = 0, slovak = 0;
+    for (const QChar c : text) {
+        const char16_t lower = c.toLower().unicode();
+        czech += lower == u'ě' || lower == u'ř' || lower == u'ů';
+        slovak += lower == u'ľ' || lower == u'ĺ' || lower == u'ŕ' || lower == u'ô' || lower == u'ä';
+    }
+    return most({{u"cs", czech}, {u"sk", slovak}});
+}
+
+/// Latvian or Lithuanian by their letters: ā ē ī ķ ļ ņ ģ are Latvian's, ė į ų Lithuanian's.
+QString latvianOrLithuanian(QStringView text, bool) {
+    int latvian = 0, lithuanian = 0;
+    for (const QChar c : text) {
+        const char16_t lower = c.toLower().unicode();
+        latvian += QStringView(u"āēīķļņģ").contains(QChar(lower));
+        lithuanian += QStringView(u"ėįų").contains(QChar(lower));
+    }
+    if (latvian && lithuanian) return {};
+    return most({{u"lv", latvian}, {u"lt", lithuanian}});
+}
+
+/// Turkish by its dotless ı and its ğ, which the installed Turkish fingerprint lacks (it was
+/// made from text that spelt them as character references), unless Azerbaijani's ə is there.
+QString turkishByLetters(QStringView text, bool) {
+    int turkish = 0;
+    for (const QChar c : text) {
+        if (c == u'ə' || c == u'Ə') return {};
+        turkish += c == u'ı' || c == u'ğ' || c == u'Ğ';
+    }
+    return turkish >= 2 ? QStringLiteral("tr") : QString();
 }
 
 /// Danish or Norwegian by spelling, as libexttextcat's Norwegian fingerprint takes most
@@ -107,7 +184,7 @@ QString russianOrUkrainian(QStringView text) {
 /// "blev"/"ble", "end"/"enn", Norwegian's infinitive "å") and the diphthongs Danish writes
 /// "ej", "øj" and Norwegian "ei", "øy" ("vej"/"vei", "arbejde"/"arbeid", "øje"/"øye"). Empty
 /// when they do not tell (as many of each, or none).
-QString danishOrNorwegian(QStringView text) {
+QString danishOrNorwegian(QStringView text, bool) {
     static const QSet<QString> danishWords = {
         u"af"_s,    u"hvad"_s,  u"mig"_s,   u"dig"_s,   u"sig"_s,     u"blev"_s,
         u"noget"_s, u"nogle"_s, u"meget"_s, u"nu"_s,    u"ud"_s,      u"efter"_s,
@@ -119,13 +196,7 @@ QString danishOrNorwegian(QStringView text) {
         u"våre"_s, u"sånn"_s, u"litt"_s, u"gjennom"_s, u"hadde"_s,   u"ikkje"_s, u"kva"_s,
         u"frå"_s,  u"å"_s,    u"enn"_s,  u"takk"_s,    u"tilbake"_s, u"mer"_s};
     int danish = 0, norwegian = 0;
-    qsizetype start = -1;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        const bool letter = i < text.size() && text[i].isLetter();
-        if (letter && start < 0) start = i;
-        if (letter || start < 0) continue;
-        const QString word = text.sliced(start, i - start).toString().toLower();
-        start = -1;
+    forEachWord(text, [&](const QString& word) {
         danish += danishWords.contains(word);
         norwegian += norwegianWords.contains(word);
         for (qsizetype j = 1; j < word.size(); ++j) {
@@ -133,21 +204,132 @@ QString danishOrNorwegian(QStringView text) {
             danish += word[j] == u'j';
             norwegian += word[j] == (word[j - 1] == u'e' ? u'i' : u'y');
         }
-    }
-    if (danish == norwegian) return {};
-    return danish > norwegian ? QStringLiteral("da") : QStringLiteral("nb");
+    });
+    return most({{u"da", danish}, {u"nb", norwegian}});
 }
 
-/// Pairs of languages whose fingerprints libexttextcat confuses, and what tells them apart
-/// instead when the best candidate is one of them and both are loaded.
-const struct {
-    const char16_t* first;
-    const char16_t* second;
-    QString (*decide)(QStringView text);
-} kConfusedPairs[] = {
-    {u"ru", u"uk", russianOrUkrainian},
-    {u"da", u"nb", danishOrNorwegian},
+/// Croatian, Bosnian, Serbian or Slovenian, whose fingerprints libexttextcat mixes up (it
+/// named no Croatian paragraph right). Cyrillic is Serbian. Slovenian by its words ("in",
+/// "ki", "lahko", "tudi") against the others' ("i", "koji", "nije", "može") and ć đ;
+/// Serbian by its ekavian spelling ("vreme", "mesto", "primer") against the ijekavian
+/// ("vrijeme", "mjesto", "primjer") of Croatian and Bosnian; Croatian by its own words
+/// ("tko", "točno", "vanjski", "naredba") against those Serbian and Bosnian share ("šta",
+/// "tačno", "spoljni", "komanda", "da li").
+/// The languages left, best first ("hr bs" when only ijekavian tells), or empty. Alone (with
+/// no candidate from libexttextcat), only text of these languages' letters with several of
+/// their words counts.
+QString southSlavic(QStringView text, bool alone) {
+    static const QSet<QString> slovenianWords = {
+        u"in"_s,     u"ki"_s,   u"lahko"_s,    u"tudi"_s,     u"so"_s,   u"bo"_s,     u"ni"_s,
+        u"še"_s,     u"kot"_s,  u"pri"_s,      u"niso"_s,     u"bodo"_s, u"morda"_s,  u"mogoče"_s,
+        u"vendar"_s, u"zato"_s, u"kjer"_s,     u"če"_s,       u"ker"_s,  u"morate"_s, u"ste"_s,
+        u"sem"_s,    u"smo"_s,  u"datoteke"_s, u"izberite"_s, u"ali"_s};
+    static const QSet<QString> serboCroatianWords = {
+        u"i"_s,    u"koji"_s,  u"koja"_s, u"koje"_s, u"kojem"_s,  u"nije"_s,   u"može"_s,
+        u"mogu"_s, u"biti"_s,  u"su"_s,   u"kao"_s,  u"ili"_s,    u"ako"_s,    u"već"_s,
+        u"samo"_s, u"treba"_s, u"nema"_s, u"što"_s,  u"šta"_s,    u"gdje"_s,   u"gde"_s,
+        u"kada"_s, u"kad"_s,   u"jer"_s,  u"bez"_s,  u"moguće"_s, u"postoji"_s};
+    int cyrillic = 0, latin = 0, slovenian = 0, serboCroatian = 0;
+    int ekavian = 0, ijekavian = 0, croatian = 0, eastern = 0;
+    for (const QChar c : text) {
+        if (!c.isLetter()) continue;
+        cyrillic += c.script() == QChar::Script_Cyrillic;
+        latin += c.script() == QChar::Script_Latin;
+        serboCroatian += c == u'ć' || c == u'đ' || c == u'Ć' || c == u'Đ';
+    }
+    if (cyrillic > latin) return alone ? QString() : QStringLiteral("sr");
+    if (alone && std::any_of(text.begin(), text.end(), [](QChar c) {
+            return QStringView(u"áéíóúýàèìòùąęłńśźżřěůôäöüõåæøñçşğ").contains(c.toLower());
+        }))
+        return {};
+    forEachWord(text, [&](const QString& word) {
+        slovenian += slovenianWords.contains(word);
+        serboCroatian += serboCroatianWords.contains(word);
+        if (startsWithAny(
+                word,
+                {u"vrijed", u"vrijem", u"mjest", u"uspje",  u"primjer", u"primjen", u"promijen",
+                 u"mijenj", u"bilješ", u"svjet", u"sljede", u"rješ",    u"riješ",   u"djel",
+                 u"dijel",  u"cijel",  u"mjer",  u"rijeć",  u"riječ",   u"prije",   u"poslije",
+                 u"gdje",   u"mjesec", u"tijek", u"lijev",  u"bijel",   u"vidje",   u"nijedn"}))
+            ++ijekavian;
+        if (startsWithAny(word,
+                          {u"vredn", u"vrem",  u"mest", u"uspe",   u"primer", u"primen", u"promen",
+                           u"menja", u"beleš", u"svet", u"sledeć", u"rešen",  u"reši",   u"deo",
+                           u"delo",  u"deli",  u"celi", u"mera",   u"meri",   u"reč",    u"posle",
+                           u"gde",   u"mesec", u"levi", u"beli",   u"video",  u"nijedn"}) ||
+            word == u"pre")
+            ++ekavian;
+        croatian += word == u"tko" || word == u"s" || word == u"što" ||
+                    startsWithAny(
+                        word, {u"tisuć", u"povijest", u"tjedn", u"sučelj", u"izbornik", u"postavk",
+                               u"zaslon", u"pogrešk", u"točn", u"vanjsk", u"naredb", u"također",
+                               u"opće", u"općen", u"dopušt", u"valja", u"datotečn", u"glazb"});
+        eastern += word == u"šta" || word == u"li" ||
+                   startsWithAny(word, {u"hiljad", u"tačn", u"spoljn", u"takođe", u"opšt",
+                                        u"komand", u"podeš", u"podes", u"dozvolj", u"fajl"});
+    });
+    if (alone && slovenian + serboCroatian < 3) return {};
+    const QString slovenianOrNot = most({{u"sl", slovenian}, {u"sh", serboCroatian}});
+    if (slovenianOrNot != u"sh") return slovenianOrNot;
+    if (ekavian > ijekavian) return QStringLiteral("sr");
+    const bool ijekavianOnly = ijekavian > ekavian;
+    if (croatian > eastern) return QStringLiteral("hr");
+    if (eastern > croatian) return ijekavianOnly ? QStringLiteral("bs") : QStringLiteral("sr bs");
+    return ijekavianOnly ? QStringLiteral("hr bs") : QStringLiteral("hr sr bs");
+}
+
+/// Indonesian or Malay by the words in which they differ ("berkas"/"fail", "bisa"/"boleh",
+/// "karena"/"kerana", "pengaturan"/"tetapan", "kesalahan"/"ralat"). Empty when they do not tell.
+QString indonesianOrMalay(QStringView text, bool alone) {
+    static const QSet<QString> indonesianWords = {
+        u"berkas"_s,   u"bisa"_s,       u"harus"_s,      u"karena"_s,    u"coba"_s,
+        u"baru"_s,     u"mengandung"_s, u"pengaturan"_s, u"kesalahan"_s, u"saja"_s,
+        u"yaitu"_s,    u"mau"_s,        u"perangkat"_s,  u"silakan"_s,   u"mohon"_s,
+        u"sandi"_s,    u"ketika"_s,     u"saat"_s,       u"menghapus"_s, u"memperbarui"_s,
+        u"jendela"_s,  u"bawaan"_s,     u"berhasil"_s,   u"dihapus"_s,   u"terjadi"_s,
+        u"karakter"_s, u"paket"_s,      u"masukan"_s,    u"dari"_s,      u"mengatur"_s,
+        u"opsi"_s,     u"standar"_s,    u"apakah"_s};
+    static const QSet<QString> malayWords = {
+        u"fail"_s,      u"boleh"_s,       u"mesti"_s,        u"kerana"_s,    u"cuba"_s,
+        u"baharu"_s,    u"mengandungi"_s, u"tetapan"_s,      u"ralat"_s,     u"sahaja"_s,
+        u"iaitu"_s,     u"mahu"_s,        u"perisian"_s,     u"sila"_s,      u"laluan"_s,
+        u"daripada"_s,  u"semasa"_s,      u"apabila"_s,      u"tiada"_s,     u"pelayan"_s,
+        u"memadam"_s,   u"lalai"_s,       u"mengemaskini"_s, u"tetingkap"_s, u"ingatan"_s,
+        u"berjaya"_s,   u"berlaku"_s,     u"aksara"_s,       u"pakej"_s,     u"arahan"_s,
+        u"hendaklah"_s, u"dipadam"_s,     u"adakah"_s};
+    int indonesian = 0, malay = 0;
+    forEachWord(text, [&](const QString& word) {
+        indonesian += indonesianWords.contains(word);
+        malay += malayWords.contains(word) || word.startsWith(u"nyah");
+    });
+    // Alone, only text in plain Latin letters with several telling words counts.
+    if (alone && (indonesian + malay < 3 || std::any_of(text.begin(), text.end(), [](QChar c) {
+                      return c.isLetter() && c.unicode() > 0x7f;
+                  })))
+        return {};
+    return most({{u"id", indonesian}, {u"ms", malay}});
+}
+
+/// Groups of languages whose fingerprints libexttextcat confuses, and what tells them apart
+/// instead when the best candidate is one of them and two of them are loaded. A decision is
+/// the languages left, best first, separated by spaces. A group that may decide alone also
+/// decides when libexttextcat names no candidate (too many alike); its decider is then told
+/// so, and answers only when its own letters or words are clear.
+const struct CloseGroup {
+    std::initializer_list<const char16_t*> languages;
+    QString (*decide)(QStringView text, bool alone);
+    bool mayDecideAlone;
+} kCloseGroups[] = {
+    {{u"ru", u"uk", u"bg"}, cyrillicByLetters, true},  {{u"da", u"nb"}, danishOrNorwegian, false},
+    {{u"hr", u"bs", u"sr", u"sl"}, southSlavic, true}, {{u"cs", u"sk"}, czechOrSlovak, false},
+    {{u"lv", u"lt"}, latvianOrLithuanian, true},       {{u"tr", u"az"}, turkishByLetters, true},
+    {{u"id", u"ms"}, indonesianOrMalay, true},
 };
+
+bool inGroup(const CloseGroup& group, QStringView tag) {
+    return std::any_of(group.languages.begin(), group.languages.end(),
+                       [&](const char16_t* member) { return tag == QStringView(member); });
+}
 
 }  // namespace
 
@@ -183,9 +365,11 @@ LanguageIdentifier::LanguageIdentifier(const QStringList& languages) {
         return;
     }
     std::sort(loaded.begin(), loaded.end());
-    for (const auto& pair : kConfusedPairs) {
-        if (loaded.contains(pair.first) && loaded.contains(pair.second))
-            confusedPairs |= 1u << (&pair - kConfusedPairs);
+    for (const CloseGroup& group : kCloseGroups) {
+        const auto members =
+            std::count_if(group.languages.begin(), group.languages.end(),
+                          [&](const char16_t* tag) { return loaded.contains(QStringView(tag)); });
+        if (members >= (group.mayDecideAlone ? 1 : 2)) closeGroups |= 1u << (&group - kCloseGroups);
     }
     if (conf.write(lines) != lines.size() || !conf.flush()) {
         error = tr("Cannot identify languages: the list of fingerprints cannot be written (%1).")
@@ -228,10 +412,15 @@ QStringList LanguageIdentifier::languages() const {
 }
 
 QString LanguageIdentifier::identify(QStringView text) const {
-    return identify(text, kMinimumLength);
+    return identify(text, {}, kMinimumLength);
 }
 
 QString LanguageIdentifier::identify(QStringView text, int minimumLength) const {
+    return identify(text, {}, minimumLength);
+}
+
+QString LanguageIdentifier::identify(QStringView text, QStringView preferred,
+                                     int minimumLength) const {
     if (!isValid() || text.size() < minimumLength) return {};
     if (text.size() > kMaximumLength) {
         // A whole word at the end, and never half a surrogate pair.
@@ -250,20 +439,30 @@ QString LanguageIdentifier::identify(QStringView text, int minimumLength) const 
     const QByteArray utf8 = text.toUtf8();
     auto* const found = static_cast<candidate_t*>(candidates);
     const int count = textcat_ClassifyFull(handle, utf8.constData(), size_t(utf8.size()), found);
-    if (count <= 0) return {};  // UNKNOWN (too many alike) or SHORT
+    if (count == TEXTCAT_RESULT_SHORT) return {};
+    const QString best = count > 0 ? QString::fromUtf8(found[0].name) : QString();
+
+    for (const CloseGroup& group : kCloseGroups) {
+        if (!(closeGroups & 1u << (&group - kCloseGroups))) continue;
+        if (best.isEmpty() ? !group.mayDecideAlone : !inGroup(group, best)) continue;
+        QStringList left = group.decide(text, best.isEmpty()).split(u' ', Qt::SkipEmptyParts);
+        left.removeIf([&](const QString& tag) { return !loaded.contains(tag); });
+        // Where spelling does not tell, the chosen voice's language is as likely as any.
+        const bool preferable = inGroup(group, preferred) && loaded.contains(preferred);
+        if (left.isEmpty()) {
+            if (preferable && !best.isEmpty()) return preferred.toString();
+            continue;
+        }
+        // Of several left, the likeliest (libexttextcat's ranking among them is no better).
+        return left.contains(preferred) ? preferred.toString() : left.front();
+    }
+    if (best.isEmpty()) return {};
 
     // The candidates come best first; several fingerprints may stand for one tag (sr-Latn and
     // sr-Cyrl, nb and nn).
-    const QString best = QString::fromUtf8(found[0].name);
     int runnerUp = -1;
     for (int i = 1; i < count && runnerUp < 0; ++i) {
         if (QString::fromUtf8(found[i].name) != best) runnerUp = i;
-    }
-    for (const auto& pair : kConfusedPairs) {
-        if (!(confusedPairs & 1u << (&pair - kConfusedPairs))) continue;
-        if (best != pair.first && best != pair.second) continue;
-        const QString decided = pair.decide(text);
-        if (!decided.isEmpty()) return decided;
     }
     if (runnerUp < 0) return best;
     return found[runnerUp].score >= found[0].score * (1.0 + kMargin) ? best : QString();

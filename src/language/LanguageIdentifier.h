@@ -47,6 +47,13 @@ public:
     /// As identify(), with another length floor; for measuring how accuracy falls with length.
     QString identify(QStringView text, int minimumLength) const;
 
+    /// As identify(), preferring the language of the chosen voice (a tag as identify() names
+    /// languages, "hr"): where the text is in a group of close languages that spelling does not
+    /// tell apart (Croatian, Bosnian, Serbian, Slovenian), and preferred is one of them, it is
+    /// the answer.
+    QString identify(QStringView text, QStringView preferred,
+                     int minimumLength = kMinimumLength) const;
+
     /// Characters below which a text is too short to tell. In the benchmark, 50–74 characters
     /// were named right 93–95 % of the time (3–4 % wrong); 40–49 87–92 % (4–6 % wrong);
     /// 30–39 82–90 % (6–13 % wrong). Measured on alphabetic scripts: for Chinese or Japanese,
@@ -63,6 +70,6 @@ private:
     void* handle = nullptr;      // libexttextcat's classifier
     void* candidates = nullptr;  // its output buffer (candidate_t[])
     QStringList loaded;          // the tags of the loaded fingerprints, sorted, unique
-    unsigned confusedPairs = 0;  // bit i: both languages of confused pair i are loaded
+    unsigned closeGroups = 0;    // bit i: close group i has enough languages loaded to decide
     QString error;
 };
