@@ -82,7 +82,7 @@ struct Tally {
     }
     double rightPercent() const { return total ? 100.0 * right / total : 0; }
     double wrongPercent() const { return total ? 100.0 * wrong / total : 0; }
-    double unsurePercent() const { return total ? 100.0 - rightPercent() - wrongPercent() : 0; }
+    double unsurePercent() const { return total ? 100.0 * (total - right - wrong) / total : 0; }
     QJsonObject json() const {
         return {{"paragraphs", total},
                 {"right_percent", rightPercent()},

@@ -182,8 +182,9 @@ QString turkishByLetters(QStringView text, bool) {
 /// Danish or Norwegian by spelling, as libexttextcat's Norwegian fingerprint takes most
 /// Norwegian text for Danish: common words that differ ("af"/"av", "hvad"/"hva", "sig"/"seg",
 /// "blev"/"ble", "end"/"enn", Norwegian's infinitive "å") and the diphthongs Danish writes
-/// "ej", "øj" and Norwegian "ei", "øy" ("vej"/"vei", "arbejde"/"arbeid", "øje"/"øye"). Empty
-/// when they do not tell (as many of each, or none).
+/// "ej", "øj" and Norwegian "ei", "øy" ("vej"/"vei", "arbejde"/"arbeid", "øje"/"øye"), endings
+/// ("-hed"/"-het", Danish plurals in "-erne") and Norwegian's "gj", "kj" ("gjelder"/"gælder").
+/// Empty when they do not tell (as many of each, or none).
 QString danishOrNorwegian(QStringView text, bool) {
     static const QSet<QString> danishWords = {
         u"af"_s,    u"hvad"_s,  u"mig"_s,   u"dig"_s,   u"sig"_s,     u"blev"_s,
@@ -197,8 +198,9 @@ QString danishOrNorwegian(QStringView text, bool) {
         u"frå"_s,  u"å"_s,    u"enn"_s,  u"takk"_s,    u"tilbake"_s, u"mer"_s};
     int danish = 0, norwegian = 0;
     forEachWord(text, [&](const QString& word) {
-        danish += danishWords.contains(word);
-        norwegian += norwegianWords.contains(word);
+        danish += danishWords.contains(word) + word.endsWith(u"hed") + word.endsWith(u"erne");
+        norwegian += norwegianWords.contains(word) + word.endsWith(u"het") +
+                     (word.contains(u"gj") || word.contains(u"kj"));
         for (qsizetype j = 1; j < word.size(); ++j) {
             if (word[j - 1] != u'e' && word[j - 1] != u'ø') continue;
             danish += word[j] == u'j';

@@ -39,9 +39,11 @@ public:
     /// text is shorter than kMinimumLength characters or has fewer than kMinimumLength / 2
     /// letters, when the identifier is unsure (libexttextcat says "UNKNOWN", or a second
     /// language scores within kMargin of the best), or when it is not valid. Only the first
-    /// kMaximumLength characters are looked at. Where libexttextcat's fingerprints confuse two
-    /// loaded languages, spelling decides: Russian and Ukrainian by their letters, Danish and
-    /// Norwegian by common words and diphthongs. 0.1–0.4 ms a paragraph.
+    /// kMaximumLength characters are looked at. Where libexttextcat's fingerprints confuse
+    /// close languages, spelling decides within the group: Russian, Ukrainian and Bulgarian,
+    /// Czech and Slovak, Latvian and Lithuanian, Turkish by their letters; Danish and
+    /// Norwegian, Croatian, Bosnian, Serbian and Slovenian, Indonesian and Malay by common
+    /// words and spellings. 0.1–0.4 ms a paragraph.
     QString identify(QStringView text) const;
 
     /// As identify(), with another length floor; for measuring how accuracy falls with length.
