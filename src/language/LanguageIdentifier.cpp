@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryFile>
 #include <algorithm>
@@ -244,40 +245,51 @@ QString southSlavic(QStringView text, bool alone) {
             return QStringView(u"áéíóúýàèìòùąęłńśźżřěůôäöüõåæøñçşğ").contains(c.toLower());
         }))
         return {};
+    // The yat of ijekavian after a consonant ("djeluje", "mjesto", "vrijeme", "spriječiti"),
+    // which ekavian writes as e ("deluje", "mesto", "vreme", "sprečiti").
+    static const QRegularExpression yat(
+        QStringLiteral("[dtmvpc]je|[bcdfghklmnprstvzšžčćđ]ije[bcdfghklmnprstvzšžčćđ]|^rje|^sje"));
+    QString previous;
     forEachWord(text, [&](const QString& word) {
         slovenian += slovenianWords.contains(word);
         serboCroatian += serboCroatianWords.contains(word);
-        if (startsWithAny(
-                word,
-                {u"vrijed", u"vrijem", u"mjest", u"uspje",  u"primjer", u"primjen", u"promijen",
-                 u"mijenj", u"bilješ", u"svjet", u"sljede", u"rješ",    u"riješ",   u"djel",
-                 u"dijel",  u"cijel",  u"mjer",  u"rijeć",  u"riječ",   u"prije",   u"poslije",
-                 u"gdje",   u"mjesec", u"tijek", u"lijev",  u"bijel",   u"vidje",   u"nijedn"}))
-            ++ijekavian;
-        if (startsWithAny(word,
-                          {u"vredn", u"vrem",  u"mest", u"uspe",   u"primer", u"primen", u"promen",
-                           u"menja", u"beleš", u"svet", u"sledeć", u"rešen",  u"reši",   u"deo",
-                           u"delo",  u"deli",  u"celi", u"mera",   u"meri",   u"reč",    u"posle",
-                           u"gde",   u"mesec", u"levi", u"beli",   u"video",  u"nijedn"}) ||
-            word == u"pre")
-            ++ekavian;
-        croatian += word == u"tko" || word == u"s" || word == u"što" ||
-                    startsWithAny(
-                        word, {u"tisuć", u"povijest", u"tjedn", u"sučelj", u"izbornik", u"postavk",
-                               u"zaslon", u"pogrešk", u"točn", u"vanjsk", u"naredb", u"također",
-                               u"opće", u"općen", u"dopušt", u"valja", u"datotečn", u"glazb"});
-        eastern += word == u"šta" || word == u"li" ||
-                   startsWithAny(word, {u"hiljad", u"tačn", u"spoljn", u"takođe", u"opšt",
-                                        u"komand", u"podeš", u"podes", u"dozvolj", u"fajl"});
+        ijekavian += yat.match(word).hasMatch();
+        ekavian += word == u"pre" || word == u"gde" || word == u"ovde" || word == u"uvek" ||
+                   startsWithAny(
+                       word, {u"vredn",   u"vrem",    u"mest",   u"uspe",    u"primer",  u"primen",
+                              u"promen",  u"menja",   u"beleš",  u"sledeć",  u"rešen",   u"reši",
+                              u"deo",     u"delo",    u"deluj",  u"celi",    u"posle",   u"mesec",
+                              u"spreč",   u"zastare", u"videti", u"verovat", u"korišć",  u"dejstv",
+                              u"obavešt", u"cena",    u"vest",   u"zahtev",  u"odeljak", u"odeljk",
+                              u"dodel",   u"bezbedn", u"pomer",  u"smešt",   u"izmen",   u"umest",
+                              u"namer"}) ||
+                   word == u"sme";
+        croatian +=
+            word == u"tko" || word == u"s" ||
+            startsWithAny(
+                word, {u"tisuć",   u"povijest",  u"tjedn",   u"sučelj",   u"izbornik", u"zaslon",
+                       u"pogrešk", u"točn",      u"točk",    u"vanjsk",   u"unutarnj", u"naredb",
+                       u"također", u"općen",     u"dopušt",  u"valja",    u"datotečn", u"glazb",
+                       u"odaber",  u"popis",     u"spremi",  u"spremanj", u"gumb",     u"sustav",
+                       u"pisač",   u"obavijest", u"inačic",  u"redak",    u"retk",     u"stupac",
+                       u"stupc",   u"ljusk",     u"tijekom", u"uslijed",  u"okolin"});
+        eastern += (previous == u"da" && word == u"li") || word == u"šta" ||
+                   startsWithAny(word, {u"hiljad", u"tačn",      u"tačk",    u"spoljn", u"takođe",
+                                        u"opšt",   u"komand",    u"podeš",   u"podes",  u"dozvolj",
+                                        u"fajl",   u"sistem",    u"spisak",  u"spisk",  u"fascikl",
+                                        u"dugm",   u"ukoliko",   u"nalog",   u"sačuva", u"štampa",
+                                        u"kolon",  u"unutrašnj", u"okružen", u"izaber", u"izabra"});
+        previous = word;
     });
     if (alone && slovenian + serboCroatian < 3) return {};
-    const QString slovenianOrNot = most({{u"sl", slovenian}, {u"sh", serboCroatian}});
-    if (slovenianOrNot != u"sh") return slovenianOrNot;
+    if (slovenian > serboCroatian) return QStringLiteral("sl");
     if (ekavian > ijekavian) return QStringLiteral("sr");
     const bool ijekavianOnly = ijekavian > ekavian;
     if (croatian > eastern) return QStringLiteral("hr");
     if (eastern > croatian) return ijekavianOnly ? QStringLiteral("bs") : QStringLiteral("sr bs");
-    return ijekavianOnly ? QStringLiteral("hr bs") : QStringLiteral("hr sr bs");
+    if (ijekavianOnly) return QStringLiteral("hr bs");
+    // Neither Slovenian's words nor the others' tell: libexttextcat's best stands.
+    return serboCroatian > slovenian ? QStringLiteral("hr sr bs") : QString();
 }
 
 /// Indonesian or Malay by the words in which they differ ("berkas"/"fail", "bisa"/"boleh",
