@@ -146,14 +146,25 @@ QString cyrillicByLetters(QStringView text, bool) {
     return most({{u"ru", russian}, {u"uk", ukrainian}, {u"bg", bulgarian}});
 }
 
-/// Czech or Slovak by their letters: ě ř ů are Czech's, ľ ĺ ŕ ô ä Slovak's.
+/// Czech or Slovak by their letters (ě ř ů are Czech's, ľ ĺ ŕ ô ä Slovak's) and common words
+/// ("jsou"/"sú", "nebo"/"alebo", "pro"/"pre", "se"/"sa").
 QString czechOrSlovak(QStringView text, bool) {
+    static const QSet<QString> czechWords = {
+        u"jsou"_s,  u"nebo"_s, u"jako"_s, u"pro"_s,      u"který"_s, u"která"_s, u"které"_s,
+        u"pokud"_s, u"není"_s, u"také"_s, u"jestliže"_s, u"byl"_s,   u"bylo"_s,  u"již"_s};
+    static const QSet<QString> slovakWords = {
+        u"sú"_s, u"alebo"_s, u"ako"_s,  u"pre"_s, u"ktorý"_s, u"ktorá"_s, u"ktoré"_s,
+        u"ak"_s, u"nie"_s,   u"tiež"_s, u"bol"_s, u"bolo"_s,  u"už"_s,    u"sa"_s};
     int czech = 0, slovak = 0;
     for (const QChar c : text) {
         const char16_t lower = c.toLower().unicode();
         czech += lower == u'ě' || lower == u'ř' || lower == u'ů';
         slovak += lower == u'ľ' || lower == u'ĺ' || lower == u'ŕ' || lower == u'ô' || lower == u'ä';
     }
+    forEachWord(text, [&](const QString& word) {
+        czech += czechWords.contains(word);
+        slovak += slovakWords.contains(word);
+    });
     return most({{u"cs", czech}, {u"sk", slovak}});
 }
 
@@ -296,13 +307,16 @@ QString southSlavic(QStringView text, bool alone) {
 /// "karena"/"kerana", "pengaturan"/"tetapan", "kesalahan"/"ralat"). Empty when they do not tell.
 QString indonesianOrMalay(QStringView text, bool alone) {
     static const QSet<QString> indonesianWords = {
-        u"berkas"_s,   u"bisa"_s,       u"harus"_s,      u"karena"_s,    u"coba"_s,
-        u"baru"_s,     u"mengandung"_s, u"pengaturan"_s, u"kesalahan"_s, u"saja"_s,
-        u"yaitu"_s,    u"mau"_s,        u"perangkat"_s,  u"silakan"_s,   u"mohon"_s,
-        u"sandi"_s,    u"ketika"_s,     u"saat"_s,       u"menghapus"_s, u"memperbarui"_s,
-        u"jendela"_s,  u"bawaan"_s,     u"berhasil"_s,   u"dihapus"_s,   u"terjadi"_s,
-        u"karakter"_s, u"paket"_s,      u"masukan"_s,    u"dari"_s,      u"mengatur"_s,
-        u"opsi"_s,     u"standar"_s,    u"apakah"_s};
+        u"berkas"_s,      u"bisa"_s,        u"harus"_s,       u"karena"_s,    u"coba"_s,
+        u"baru"_s,        u"mengandung"_s,  u"pengaturan"_s,  u"kesalahan"_s, u"saja"_s,
+        u"yaitu"_s,       u"mau"_s,         u"perangkat"_s,   u"silakan"_s,   u"mohon"_s,
+        u"sandi"_s,       u"ketika"_s,      u"saat"_s,        u"menghapus"_s, u"memperbarui"_s,
+        u"jendela"_s,     u"bawaan"_s,      u"berhasil"_s,    u"dihapus"_s,   u"terjadi"_s,
+        u"karakter"_s,    u"paket"_s,       u"masukan"_s,     u"dari"_s,      u"mengatur"_s,
+        u"opsi"_s,        u"standar"_s,     u"apakah"_s,      u"layar"_s,     u"tombol"_s,
+        u"nol"_s,         u"pesan"_s,       u"akun"_s,        u"mendukung"_s, u"informasi"_s,
+        u"ditampilkan"_s, u"menampilkan"_s, u"setelah"_s,     u"jumlah"_s,    u"ukuran"_s,
+        u"nomor"_s,       u"gambar"_s,      u"mengizinkan"_s, u"diizinkan"_s};
     static const QSet<QString> malayWords = {
         u"fail"_s,      u"boleh"_s,       u"mesti"_s,        u"kerana"_s,    u"cuba"_s,
         u"baharu"_s,    u"mengandungi"_s, u"tetapan"_s,      u"ralat"_s,     u"sahaja"_s,
@@ -310,11 +324,20 @@ QString indonesianOrMalay(QStringView text, bool alone) {
         u"daripada"_s,  u"semasa"_s,      u"apabila"_s,      u"tiada"_s,     u"pelayan"_s,
         u"memadam"_s,   u"lalai"_s,       u"mengemaskini"_s, u"tetingkap"_s, u"ingatan"_s,
         u"berjaya"_s,   u"berlaku"_s,     u"aksara"_s,       u"pakej"_s,     u"arahan"_s,
-        u"hendaklah"_s, u"dipadam"_s,     u"adakah"_s};
+        u"hendaklah"_s, u"dipadam"_s,     u"adakah"_s,       u"bagi"_s,      u"tetapkan"_s,
+        u"lumpuhkan"_s, u"dipaparkan"_s,  u"paparan"_s,      u"tetikus"_s,   u"skrin"_s,
+        u"butang"_s,    u"sifar"_s,       u"kandungan"_s,    u"mesej"_s,     u"benarkan"_s,
+        u"akaun"_s,     u"ia"_s,          u"capaian"_s,      u"menyokong"_s, u"maklumat"_s,
+        u"setempat"_s,  u"ialah"_s,       u"selepas"_s,      u"bilangan"_s,  u"saiz"_s,
+        u"imej"_s,      u"nombor"_s,      u"halang"_s};
     int indonesian = 0, malay = 0;
+    QString previous;
     forEachWord(text, [&](const QString& word) {
         indonesian += indonesianWords.contains(word);
-        malay += malayWords.contains(word) || word.startsWith(u"nyah");
+        // "sama ada": Malay's "whether"
+        malay += malayWords.contains(word) || word.startsWith(u"nyah") ||
+                 (previous == u"sama" && word == u"ada");
+        previous = word;
     });
     // Alone, only text in plain Latin letters with several telling words counts.
     if (alone && (indonesian + malay < 3 || std::any_of(text.begin(), text.end(), [](QChar c) {
