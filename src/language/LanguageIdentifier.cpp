@@ -191,7 +191,8 @@ QString turkishByLetters(QStringView text, bool) {
     return turkish >= 2 ? QStringLiteral("tr") : QString();
 }
 
-/// Danish or Norwegian by spelling, as libexttextcat's Norwegian fingerprint takes most
+/// Swedish by its ä ö against Danish's and Norwegian's æ ø; then Danish or Norwegian by
+/// spelling, as libexttextcat's Norwegian fingerprint takes most
 /// Norwegian text for Danish: common words that differ ("af"/"av", "hvad"/"hva", "sig"/"seg",
 /// "blev"/"ble", "end"/"enn", Norwegian's infinitive "å") and the diphthongs Danish writes
 /// "ej", "øj" and Norwegian "ei", "øy" ("vej"/"vei", "arbejde"/"arbeid", "øje"/"øye"), endings
@@ -199,26 +200,40 @@ QString turkishByLetters(QStringView text, bool) {
 /// Empty when they do not tell (as many of each, or none).
 QString danishOrNorwegian(QStringView text, bool) {
     static const QSet<QString> danishWords = {
-        u"af"_s,    u"hvad"_s,  u"mig"_s,   u"dig"_s,   u"sig"_s,     u"blev"_s,
-        u"noget"_s, u"nogle"_s, u"meget"_s, u"nu"_s,    u"ud"_s,      u"efter"_s,
-        u"hende"_s, u"jer"_s,   u"vores"_s, u"sådan"_s, u"lidt"_s,    u"gennem"_s,
-        u"havde"_s, u"sagde"_s, u"end"_s,   u"tak"_s,   u"tilbage"_s, u"mere"_s};
+        u"af"_s,    u"hvad"_s,    u"mig"_s,  u"dig"_s,    u"sig"_s,   u"blev"_s,   u"noget"_s,
+        u"nogle"_s, u"meget"_s,   u"nu"_s,   u"ud"_s,     u"efter"_s, u"hende"_s,  u"jer"_s,
+        u"vores"_s, u"sådan"_s,   u"lidt"_s, u"gennem"_s, u"havde"_s, u"sagde"_s,  u"end"_s,
+        u"tak"_s,   u"tilbage"_s, u"mere"_s, u"bliver"_s, u"bruge"_s, u"bruger"_s, u"bruges"_s,
+        u"brugt"_s, u"nøgle"_s,   u"søge"_s, u"andet"_s};
     static const QSet<QString> norwegianWords = {
-        u"av"_s,   u"hva"_s,  u"meg"_s,  u"deg"_s,     u"seg"_s,     u"ble"_s,   u"noe"_s,
-        u"noen"_s, u"mye"_s,  u"nå"_s,   u"ut"_s,      u"etter"_s,   u"henne"_s, u"dere"_s,
-        u"våre"_s, u"sånn"_s, u"litt"_s, u"gjennom"_s, u"hadde"_s,   u"ikkje"_s, u"kva"_s,
-        u"frå"_s,  u"å"_s,    u"enn"_s,  u"takk"_s,    u"tilbake"_s, u"mer"_s};
+        u"av"_s,     u"hva"_s,     u"meg"_s,    u"deg"_s,      u"seg"_s,   u"ble"_s,
+        u"noe"_s,    u"noen"_s,    u"mye"_s,    u"nå"_s,       u"ut"_s,    u"etter"_s,
+        u"henne"_s,  u"dere"_s,    u"våre"_s,   u"sånn"_s,     u"litt"_s,  u"gjennom"_s,
+        u"hadde"_s,  u"ikkje"_s,   u"kva"_s,    u"frå"_s,      u"å"_s,     u"enn"_s,
+        u"takk"_s,   u"tilbake"_s, u"mer"_s,    u"blir"_s,     u"bruke"_s, u"bruker"_s,
+        u"brukes"_s, u"brukt"_s,   u"nøkkel"_s, u"nøkkelen"_s, u"søke"_s,  u"annet"_s};
     int danish = 0, norwegian = 0;
     forEachWord(text, [&](const QString& word) {
-        danish += danishWords.contains(word) + word.endsWith(u"hed") + word.endsWith(u"erne");
+        // Danish "ind-" is Norwegian "inn-" (indhold, innhold).
+        danish += danishWords.contains(word) + word.endsWith(u"hed") + word.endsWith(u"erne") +
+                  word.startsWith(u"ind");
         norwegian += norwegianWords.contains(word) + word.endsWith(u"het") +
-                     (word.contains(u"gj") || word.contains(u"kj"));
+                     (word.contains(u"gj") || word.contains(u"kj")) + word.startsWith(u"inn");
         for (qsizetype j = 1; j < word.size(); ++j) {
             if (word[j - 1] != u'e' && word[j - 1] != u'ø') continue;
             danish += word[j] == u'j';
             norwegian += word[j] == (word[j - 1] == u'e' ? u'i' : u'y');
         }
     });
+    // Swedish writes ä ö where Danish and Norwegian write æ ø.
+    int swedish = 0, danishOrNorwegianLetters = 0;
+    for (const QChar c : text) {
+        const char16_t lower = c.toLower().unicode();
+        swedish += lower == u'ä' || lower == u'ö';
+        danishOrNorwegianLetters += lower == u'æ' || lower == u'ø';
+    }
+    if (swedish > danishOrNorwegianLetters) return QStringLiteral("sv");
+    if (swedish == danishOrNorwegianLetters && swedish > 0) return {};
     return most({{u"da", danish}, {u"nb", norwegian}});
 }
 
