@@ -13,8 +13,8 @@ part is "tune" or "held-out" by the message catalogue's domain (a CRC of its nam
 two halves share no package: tune the identifier on one and check on the other. Each language
 gets at most PER_PART paragraphs in each half, picked at random with a fixed seed.
 
-The messages come from the packages in PACKAGES (most of them are installed with any Debian 12
-desktop; `python3 make_real_corpus.py --packages` prints the apt-get line). Their licences are
+The messages come from the packages in PACKAGES, and only from them, so that the same packages
+give the same corpus (`python3 make_real_corpus.py --packages` prints the apt-get line). Their licences are
 free (GPL, LGPL, MIT and the like); the source column names the catalogue each line is from.
 """
 import codecs
@@ -23,17 +23,18 @@ import os
 import random
 import re
 import struct
+import subprocess
 import sys
 import zlib
 
-# Debian 12 packages whose message catalogues make the corpus.
+# Debian 12 packages whose message catalogues make the corpus; only theirs are read.
 PACKAGES = """
-apt at-spi2-core bash binutils coreutils diffutils dpkg findutils gettext-base grep gzip
-iso-codes libc-bin libgdk-pixbuf2.0-common libglib2.0-data libgtk2.0-common
-gsettings-desktop-schemas libgstreamer1.0-0 gstreamer1.0-plugins-base libidn2-0
-libpam-runtime make packagekit polkitd psmisc pulseaudio python3-apt sed
-shared-mime-info software-properties-common systemd tar wget xdg-user-dirs xkb-data xz-utils
-libappstream4 avahi-daemon shadow-utils passwd debconf procps util-linux e2fsprogs
+adduser appstream apt at-spi2-common bash binutils-common coreutils diffutils dpkg findutils
+gettext gettext-base git gnucobol3 gnupg-l10n grep gsettings-desktop-schemas help2man
+libapt-pkg6.0 libc-l10n libdpkg-perl libelf1 libgdk-pixbuf2.0-common libglib2.0-data
+libgstreamer-plugins-base1.0-0 libgstreamer1.0-0 libgtk2.0-common libidn2-0 libpq5 login m4
+make man-db packagekit postgresql-15 postgresql-client-15 procps psmisc pulseaudio
+python-apt-common sed software-properties-common systemd tar wget xz-utils
 """.split()
 
 # Locale folder → espeak-ng's tag. Languages with an espeak-ng voice and enough messages.
@@ -114,11 +115,16 @@ def main():
         return
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__),
                                                             "real_corpus.tsv")
+    listed = subprocess.run(["dpkg-query", "-L"] + PACKAGES, capture_output=True, text=True)
+    catalogues = {line for line in listed.stdout.splitlines() if line.endswith(".mo")}
+    missing = [p for p in PACKAGES if f"package '{p}' is not installed" in listed.stderr]
+    if missing:
+        print("not installed (see --packages): " + " ".join(missing), file=sys.stderr)
     found = {}  # (tag, text) → the domains it is in
     for locale, tag in sorted(LOCALES.items()):
         for path in sorted(glob.glob(f"/usr/share/locale/{locale}/LC_MESSAGES/*.mo")):
             domain = os.path.basename(path)[:-3]
-            if SKIPPED_DOMAINS.search(domain):
+            if path not in catalogues or SKIPPED_DOMAINS.search(domain):
                 continue
             pairs = read_mo(path)
             header = dict(pairs).get(b"", b"").decode("ascii", "replace")

@@ -362,6 +362,53 @@ QString indonesianOrMalay(QStringView text, bool alone) {
     return most({{u"id", indonesian}, {u"ms", malay}});
 }
 
+/// A Romance language by the common words only it has among them ("è", "della", "che" for
+/// Italian, "los", "por" for Spanish, "não", "em" for Portuguese, "els", "amb" for Catalan,
+/// "pour", "avec" for French, "și", "pentru" for Romanian), as libexttextcat's Italian
+/// fingerprint (n-grams of punctuation among them) loses Italian text. Only a clear lead counts:
+/// three such words (four alone) and twice as many as any other's.
+QString romanceByWords(QStringView text, bool alone) {
+    static const struct {
+        const char16_t* tag;
+        QSet<QString> words;
+    } languages[] = {
+        {u"it", {u"è"_s,     u"della"_s,  u"dei"_s,   u"delle"_s,  u"degli"_s,  u"nel"_s,
+                 u"nella"_s, u"alla"_s,   u"allo"_s,  u"questo"_s, u"questa"_s, u"sono"_s,
+                 u"gli"_s,   u"essere"_s, u"può"_s,   u"più"_s,    u"di"_s,     u"che"_s,
+                 u"viene"_s, u"stato"_s,  u"anche"_s, u"come"_s,   u"ed"_s}},
+        {u"es",
+         {u"los"_s, u"las"_s, u"por"_s, u"para"_s, u"este"_s, u"esta"_s, u"puede"_s, u"más"_s,
+          u"y"_s, u"pero"_s, u"también"_s, u"cuando"_s, u"sin"_s, u"usted"_s, u"archivo"_s}},
+        {u"pt",
+         {u"os"_s, u"não"_s, u"um"_s, u"em"_s, u"são"_s, u"pode"_s, u"mais"_s, u"ao"_s, u"também"_s,
+          u"você"_s, u"seu"_s, u"arquivo"_s, u"ficheiro"_s}},
+        {u"ca",
+         {u"els"_s, u"és"_s, u"aquest"_s, u"aquesta"_s, u"aquests"_s, u"són"_s, u"pot"_s, u"més"_s,
+          u"amb"_s, u"fitxer"_s, u"això"_s, u"dels"_s, u"pel"_s, u"als"_s}},
+        {u"fr",
+         {u"des"_s, u"pour"_s, u"une"_s, u"du"_s, u"ne"_s, u"pas"_s, u"cette"_s, u"sont"_s,
+          u"peut"_s, u"avec"_s, u"et"_s, u"est"_s, u"vous"_s, u"dans"_s, u"sur"_s, u"être"_s,
+          u"aux"_s, u"fichier"_s}},
+        {u"ro",
+         {u"și"_s, u"şi"_s, u"că"_s, u"este"_s, u"nu"_s, u"pentru"_s, u"din"_s, u"cu"_s, u"sunt"_s,
+          u"poate"_s, u"care"_s, u"sau"_s, u"în"_s, u"acest"_s, u"această"_s}},
+    };
+    int counts[std::size(languages)] = {};
+    forEachWord(text, [&](const QString& word) {
+        for (size_t i = 0; i < std::size(languages); ++i)
+            counts[i] += languages[i].words.contains(word);
+    });
+    size_t best = 0;
+    for (size_t i = 1; i < std::size(languages); ++i) {
+        if (counts[i] > counts[best]) best = i;
+    }
+    for (size_t i = 0; i < std::size(languages); ++i) {
+        if (i != best && 2 * counts[i] > counts[best]) return {};
+    }
+    if (counts[best] < (alone ? 4 : 3)) return {};
+    return QString::fromUtf16(languages[best].tag);
+}
+
 /// Groups of languages whose fingerprints libexttextcat confuses, and what tells them apart
 /// instead when the best candidate is one of them and two of them are loaded. A decision is
 /// the languages left, best first, separated by spaces. A group that may decide alone also
@@ -372,10 +419,14 @@ const struct CloseGroup {
     QString (*decide)(QStringView text, bool alone);
     bool mayDecideAlone;
 } kCloseGroups[] = {
-    {{u"ru", u"uk", u"bg"}, cyrillicByLetters, true},  {{u"da", u"nb"}, danishOrNorwegian, false},
-    {{u"hr", u"bs", u"sr", u"sl"}, southSlavic, true}, {{u"cs", u"sk"}, czechOrSlovak, false},
-    {{u"lv", u"lt"}, latvianOrLithuanian, true},       {{u"tr", u"az"}, turkishByLetters, true},
+    {{u"ru", u"uk", u"bg"}, cyrillicByLetters, true},
+    {{u"da", u"nb"}, danishOrNorwegian, false},
+    {{u"hr", u"bs", u"sr", u"sl"}, southSlavic, true},
+    {{u"cs", u"sk"}, czechOrSlovak, false},
+    {{u"lv", u"lt"}, latvianOrLithuanian, true},
+    {{u"tr", u"az"}, turkishByLetters, true},
     {{u"id", u"ms"}, indonesianOrMalay, true},
+    {{u"it", u"es", u"pt", u"ca", u"fr", u"ro", u"ia", u"gl", u"oc", u"an"}, romanceByWords, true},
 };
 
 bool inGroup(const CloseGroup& group, QStringView tag) {

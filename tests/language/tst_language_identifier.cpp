@@ -263,6 +263,14 @@ private slots:
             "Téma určuje vzhľad okrajov okien, titulku okna, atď. ZAVRHNUTÉ: Tento kľúč je "
             "zavrhnutý a nepoužívaný.",
             "", "sk");
+        row("it libapt-pkg6.0",
+            "Il file Release per non è ancora valido (non valido per ). Gli aggiornamenti per "
+            "questo repository non verranno applicati.",
+            "", "it");
+        row("sv libapt-pkg6.0",
+            "Kan inte välja installerad version eller kandidatversion från paketet ” ” "
+            "eftersom det inte har någon av dem",
+            "", "sv");
         row("tr gsettings-desktop-schemas",
             "Bu anahtar kullanılmaz; sunucu anahtarı boş değil ve bağlantı noktası 0 değilse, "
             "HTTP vekili etkindir.",
