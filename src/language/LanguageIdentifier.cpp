@@ -410,7 +410,8 @@ QString romanceByWords(QStringView text, bool alone) {
 }
 
 /// Groups of languages whose fingerprints libexttextcat confuses, and what tells them apart
-/// instead when the best candidate is one of them and two of them are loaded. A decision is
+/// instead when the best candidate is one of them and two of them are loaded (one, for a group
+/// that may decide alone). A decision is
 /// the languages left, best first, separated by spaces. A group that may decide alone also
 /// decides when libexttextcat names no candidate (too many alike); its decider is then told
 /// so, and answers only when its own letters or words are clear.
@@ -418,15 +419,21 @@ const struct CloseGroup {
     std::initializer_list<const char16_t*> languages;
     QString (*decide)(QStringView text, bool alone);
     bool mayDecideAlone;
+    // Whether, when spelling does not tell, the chosen voice's language among them is as good
+    // an answer as libexttextcat's: only for languages nearly alike in writing and speech.
+    bool preferChosen;
 } kCloseGroups[] = {
-    {{u"ru", u"uk", u"bg"}, cyrillicByLetters, true},
-    {{u"da", u"nb"}, danishOrNorwegian, false},
-    {{u"hr", u"bs", u"sr", u"sl"}, southSlavic, true},
-    {{u"cs", u"sk"}, czechOrSlovak, false},
-    {{u"lv", u"lt"}, latvianOrLithuanian, true},
-    {{u"tr", u"az"}, turkishByLetters, true},
-    {{u"id", u"ms"}, indonesianOrMalay, true},
-    {{u"it", u"es", u"pt", u"ca", u"fr", u"ro", u"ia", u"gl", u"oc", u"an"}, romanceByWords, true},
+    {{u"ru", u"uk", u"bg"}, cyrillicByLetters, true, false},
+    {{u"da", u"nb", u"sv"}, danishOrNorwegian, false, true},
+    {{u"hr", u"bs", u"sr", u"sl"}, southSlavic, true, true},
+    {{u"cs", u"sk"}, czechOrSlovak, false, true},
+    {{u"lv", u"lt"}, latvianOrLithuanian, true, false},
+    {{u"tr", u"az"}, turkishByLetters, true, false},
+    {{u"id", u"ms"}, indonesianOrMalay, true, true},
+    {{u"it", u"es", u"pt", u"ca", u"fr", u"ro", u"ia", u"gl", u"oc", u"an"},
+     romanceByWords,
+     true,
+     false},
 };
 
 bool inGroup(const CloseGroup& group, QStringView tag) {
@@ -551,13 +558,14 @@ QString LanguageIdentifier::identify(QStringView text, QStringView preferred,
         QStringList left = group.decide(text, best.isEmpty()).split(u' ', Qt::SkipEmptyParts);
         left.removeIf([&](const QString& tag) { return !loaded.contains(tag); });
         // Where spelling does not tell, the chosen voice's language is as likely as any.
-        const bool preferable = inGroup(group, preferred) && loaded.contains(preferred);
+        const bool preferable =
+            group.preferChosen && inGroup(group, preferred) && loaded.contains(preferred);
         if (left.isEmpty()) {
             if (preferable && !best.isEmpty()) return preferred.toString();
             continue;
         }
         // Of several left, the likeliest (libexttextcat's ranking among them is no better).
-        return left.contains(preferred) ? preferred.toString() : left.front();
+        return preferable && left.contains(preferred) ? preferred.toString() : left.front();
     }
     if (best.isEmpty()) return {};
 

@@ -50,9 +50,10 @@ public:
     QString identify(QStringView text, int minimumLength) const;
 
     /// As identify(), preferring the language of the chosen voice (a tag as identify() names
-    /// languages, "hr"): where the text is in a group of close languages that spelling does not
-    /// tell apart (Croatian, Bosnian, Serbian, Slovenian), and preferred is one of them, it is
-    /// the answer.
+    /// languages, "hr"): where the text is in a group of languages nearly alike (Croatian,
+    /// Bosnian, Serbian, Slovenian; Danish, Norwegian, Swedish; Czech, Slovak; Indonesian,
+    /// Malay) that its spelling does not tell apart, and preferred is one of them, it is the
+    /// answer.
     QString identify(QStringView text, QStringView preferred,
                      int minimumLength = kMinimumLength) const;
 
