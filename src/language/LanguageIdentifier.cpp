@@ -365,9 +365,9 @@ QString indonesianOrMalay(QStringView text, bool alone) {
 /// A Romance language by the common words only it has among them ("è", "della", "che" for
 /// Italian, "los", "por" for Spanish, "não", "em" for Portuguese, "els", "amb" for Catalan,
 /// "pour", "avec" for French, "și", "pentru" for Romanian), as libexttextcat's Italian
-/// fingerprint (n-grams of punctuation among them) loses Italian text. Only a clear lead counts:
-/// three such words (four alone) and twice as many as any other's.
-QString romanceByWords(QStringView text, bool alone) {
+/// fingerprint (n-grams of punctuation among them) loses Italian text. Only a clear lead counts,
+/// alone too: three such words and twice as many as any other's.
+QString romanceByWords(QStringView text, bool) {
     static const struct {
         const char16_t* tag;
         QSet<QString> words;
@@ -405,7 +405,7 @@ QString romanceByWords(QStringView text, bool alone) {
     for (size_t i = 0; i < std::size(languages); ++i) {
         if (i != best && 2 * counts[i] > counts[best]) return {};
     }
-    if (counts[best] < (alone ? 4 : 3)) return {};
+    if (counts[best] < 3) return {};
     return QString::fromUtf16(languages[best].tag);
 }
 
