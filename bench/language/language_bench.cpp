@@ -1,7 +1,9 @@
-// LanguageIdentifier on the paragraphs of corpus.tsv (written by make_corpus.py: natural
-// sentences in 15 languages, 20–600 characters): accuracy by length, time per paragraph and
-// construction time, with three sets of fingerprints: every installed one, the languages
-// espeak-ng has voices for, and only the corpus' languages.
+// LanguageIdentifier on two corpora: corpus.tsv (written by make_corpus.py: natural sentences
+// in 15 languages, 20–600 characters) and real_corpus.tsv (made by make_real_corpus.py from
+// translated software messages: 100–1,000 characters, in a tuning and a held-out half).
+// Accuracy overall, by length and by language, time per paragraph and construction time, with
+// three sets of fingerprints: every installed one, the languages espeak-ng has voices for,
+// and only the corpus' languages.
 //
 //   language_bench [--corpus FILE] [--misses] [--json]
 //
@@ -28,6 +30,7 @@ namespace {
 
 struct Paragraph {
     QString tag;
+    QString part;  // "tune" or "held-out" in the real corpus, empty in the written one
     QString text;
 };
 
@@ -37,9 +40,12 @@ std::vector<Paragraph> readCorpus(const QString& path) {
         qFatal("Cannot read %s", qPrintable(path));
     std::vector<Paragraph> corpus;
     while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).chopped(1);
-        const qsizetype tab = line.indexOf(u'\t');
-        if (tab > 0) corpus.push_back({line.left(tab), line.mid(tab + 1)});
+        // tag<TAB>paragraph, or tag<TAB>part<TAB>source<TAB>paragraph.
+        const QStringList columns = QString::fromUtf8(file.readLine()).chopped(1).split(u'\t');
+        if (columns.size() == 2 && !columns[0].isEmpty())
+            corpus.push_back({columns[0], {}, columns[1]});
+        else if (columns.size() == 4 && !columns[0].isEmpty())
+            corpus.push_back({columns[0], columns[1], columns[3]});
     }
     if (corpus.empty()) qFatal("No paragraphs in %s", qPrintable(path));
     return corpus;
@@ -76,7 +82,59 @@ struct Tally {
     }
     double rightPercent() const { return total ? 100.0 * right / total : 0; }
     double wrongPercent() const { return total ? 100.0 * wrong / total : 0; }
+    double unsurePercent() const { return total ? 100.0 * (total - right - wrong) / total : 0; }
+    QJsonObject json() const {
+        return {{"paragraphs", total},
+                {"right_percent", rightPercent()},
+                {"wrong_percent", wrongPercent()},
+                {"unsure_percent", unsurePercent()}};
+    }
 };
+
+// The goal for paragraphs of 100 characters or more, for languages with this many of them.
+constexpr int kGoalParagraphs = 20;
+constexpr double kGoalRight = 95, kGoalWrong = 1, kGoalLanguageRight = 80;
+
+/// Right, wrong and unsure for paragraphs of 100+ characters, by part of the corpus (one
+/// part, "all", for the written corpus) and language, with the goal checked for each part.
+QJsonObject languageFigures(const QMap<QString, QMap<QString, Tally>>& byPart, bool json) {
+    QJsonObject figures;
+    if (!json) std::printf("paragraphs >= 100 characters by language: right / wrong / unsure %%\n");
+    for (auto part = byPart.cbegin(); part != byPart.cend(); ++part) {
+        Tally overall;
+        QStringList below;
+        QJsonObject languages;
+        QString table;
+        for (auto it = part->cbegin(); it != part->cend(); ++it) {
+            const Tally& tally = it.value();
+            overall.total += tally.total;
+            overall.right += tally.right;
+            overall.wrong += tally.wrong;
+            if (tally.total >= kGoalParagraphs && tally.rightPercent() < kGoalLanguageRight)
+                below.append(it.key());
+            languages.insert(it.key(), tally.json());
+            table += QString::asprintf("  %-3s %5.1f %4.1f %4.1f (%d)", qPrintable(it.key()),
+                                       tally.rightPercent(), tally.wrongPercent(),
+                                       tally.unsurePercent(), tally.total);
+            if (std::distance(part->cbegin(), it) % 4 == 3) table += u'\n';
+        }
+        const bool met = overall.rightPercent() >= kGoalRight &&
+                         overall.wrongPercent() <= kGoalWrong && below.isEmpty();
+        QJsonObject partFigures = overall.json();
+        partFigures.insert("languages", languages);
+        partFigures.insert("below_language_goal", QJsonArray::fromStringList(below));
+        partFigures.insert("goal_met", met);
+        figures.insert(part.key(), partFigures);
+        if (!json) {
+            std::printf("%s: %.1f / %.1f / %.1f %% (%d); under %.0f %% right: %s; goal %s\n%s\n",
+                        qPrintable(part.key()), overall.rightPercent(), overall.wrongPercent(),
+                        overall.unsurePercent(), overall.total, kGoalLanguageRight,
+                        below.isEmpty() ? "none" : qPrintable(below.join(u' ')),
+                        met ? "met" : "NOT met", qPrintable(table.trimmed().prepend(u"  ")));
+        }
+    }
+    return figures;
+}
 
 QJsonObject measure(const char* name, const QStringList& languages,
                     const std::vector<Paragraph>& corpus, const QString& germanText, bool json,
@@ -93,6 +151,7 @@ QJsonObject measure(const char* name, const QStringList& languages,
     // Accuracy without the length floor, to see where it falls off, and with it.
     Tally buckets[kBucketCount], atLeast100, withFloor;
     QMap<QString, QMap<QString, int>> misses;  // language → answer → count, ≥ 100 characters
+    QMap<QString, QMap<QString, Tally>> byPart;  // part → language → ≥ 100 characters
     for (const Paragraph& paragraph : corpus) {
         const QString answer = identifier->identify(paragraph.text, 1);
         const int length = int(paragraph.text.size());
@@ -102,12 +161,15 @@ QJsonObject measure(const char* name, const QStringList& languages,
         }
         if (length >= 100) {
             atLeast100.add(answer, paragraph.tag);
+            const QString part = paragraph.part.isEmpty() ? QStringLiteral("all") : paragraph.part;
+            byPart[part][paragraph.tag].add(answer, paragraph.tag);
             if (answer != paragraph.tag) ++misses[paragraph.tag][answer.isEmpty() ? "-" : answer];
         }
         const QString floored = identifier->identify(paragraph.text);
         if (listMisses && length >= LanguageIdentifier::kMinimumLength &&
             floored != paragraph.tag) {
-            std::printf("%s: %s -> %s (%d) %s\n", name, qPrintable(paragraph.tag),
+            std::printf("%s: %s%s%s -> %s (%d) %s\n", name, qPrintable(paragraph.tag),
+                        paragraph.part.isEmpty() ? "" : " ", qPrintable(paragraph.part),
                         floored.isEmpty() ? "-" : qPrintable(floored), length,
                         qPrintable(paragraph.text));
         }
@@ -198,6 +260,7 @@ QJsonObject measure(const char* name, const QStringList& languages,
         }
         std::printf("\n");
     }
+    figures.insert("by_language_100", languageFigures(byPart, json));
     return figures;
 }
 
@@ -234,26 +297,17 @@ QJsonObject wholeTextTimes(const QString& germanText) {
     return times;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments();
-    const bool json = arguments.contains(QStringLiteral("--json"));
-    const bool misses = arguments.contains(QStringLiteral("--misses"));
-    const qsizetype corpusAt = arguments.indexOf(QStringLiteral("--corpus"));
-    const QString corpusPath = corpusAt > 0 && corpusAt + 1 < arguments.size()
-                                   ? arguments[corpusAt + 1]
-                                   : QStringLiteral(PARLEVO_LANGUAGE_CORPUS);
-    const std::vector<Paragraph> corpus = readCorpus(corpusPath);
-
+/// Every figure for one corpus, printed and returned for the JSON report.
+QJsonObject measureCorpus(const QString& path, bool json, bool misses) {
+    const std::vector<Paragraph> corpus = readCorpus(path);
     QStringList corpusLanguages;
     for (const Paragraph& paragraph : corpus) {
         if (!corpusLanguages.contains(paragraph.tag)) corpusLanguages.append(paragraph.tag);
     }
     if (!json) {
-        std::printf("%zu paragraphs in %lld languages (%s)\n", corpus.size(),
-                    qlonglong(corpusLanguages.size()), qPrintable(corpusLanguages.join(u' ')));
+        std::printf("\n### %s: %zu paragraphs in %lld languages (%s)\n", qPrintable(path),
+                    corpus.size(), qlonglong(corpusLanguages.size()),
+                    qPrintable(corpusLanguages.join(u' ')));
     }
 
     const QString germanText = longGermanText(corpus, 100000);
@@ -275,6 +329,26 @@ int main(int argc, char** argv) {
                       measure("espeak-ng's languages", espeak, corpus, germanText, json, misses));
     report.insert("corpus_languages", measure("the corpus' languages", corpusLanguages, corpus,
                                               germanText, json, misses));
+    return report;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    const bool json = arguments.contains(QStringLiteral("--json"));
+    const bool misses = arguments.contains(QStringLiteral("--misses"));
+    const qsizetype corpusAt = arguments.indexOf(QStringLiteral("--corpus"));
+    QJsonObject report;
+    if (corpusAt > 0 && corpusAt + 1 < arguments.size()) {
+        report.insert("corpus", measureCorpus(arguments[corpusAt + 1], json, misses));
+    } else {
+        report.insert("written",
+                      measureCorpus(QStringLiteral(PARLEVO_LANGUAGE_CORPUS), json, misses));
+        report.insert("real",
+                      measureCorpus(QStringLiteral(PARLEVO_REAL_LANGUAGE_CORPUS), json, misses));
+    }
     if (json) std::printf("%s", QJsonDocument(report).toJson(QJsonDocument::Indented).constData());
     return 0;
 }

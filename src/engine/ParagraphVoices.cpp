@@ -32,13 +32,15 @@ ParagraphVoices::ParagraphVoices(const QList<VoiceDescription>& installed) {
 ParagraphVoices::~ParagraphVoices() = default;
 
 QString ParagraphVoices::voiceFor(QStringView paragraph, const QString& chosenId) const {
-    const QString language = identifier->identify(paragraph);
-    if (language.isEmpty()) return chosenId;
     const QString chosenVoice = chosenId.isEmpty() ? QStringLiteral(ESPEAKNG_DEFAULT_VOICE)
                                                    : EspeakVoiceList::voiceOf(chosenId);
     QString chosenLanguage = languageOfVoice.value(chosenVoice);
     if (chosenLanguage.isEmpty()) chosenLanguage = chosenVoice;  // a voice named by language
-    if (LanguageTag::primaryLanguage(chosenLanguage) == language) return chosenId;
+    const QString chosenPrimary = LanguageTag::primaryLanguage(chosenLanguage);
+    // Where close languages' spelling does not tell (Croatian, Bosnian, Serbian), the chosen
+    // voice's language is taken.
+    const QString language = identifier->identify(paragraph, chosenPrimary);
+    if (language.isEmpty() || chosenPrimary == language) return chosenId;
     const auto found = voiceByLanguage.constFind(language);
     if (found == voiceByLanguage.constEnd()) return chosenId;
     const QString variant = EspeakVoiceList::variantOf(chosenId);

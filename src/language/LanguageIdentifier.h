@@ -39,13 +39,23 @@ public:
     /// text is shorter than kMinimumLength characters or has fewer than kMinimumLength / 2
     /// letters, when the identifier is unsure (libexttextcat says "UNKNOWN", or a second
     /// language scores within kMargin of the best), or when it is not valid. Only the first
-    /// kMaximumLength characters are looked at. Where libexttextcat's fingerprints confuse two
-    /// loaded languages, spelling decides: Russian and Ukrainian by their letters, Danish and
-    /// Norwegian by common words and diphthongs. 0.1–0.4 ms a paragraph.
+    /// kMaximumLength characters are looked at. Where libexttextcat's fingerprints confuse
+    /// close languages, spelling decides within the group: Russian, Ukrainian and Bulgarian,
+    /// Czech and Slovak, Latvian and Lithuanian, Turkish by their letters; Danish and
+    /// Norwegian, Croatian, Bosnian, Serbian and Slovenian, Indonesian and Malay by common
+    /// words and spellings. 0.1–0.4 ms a paragraph.
     QString identify(QStringView text) const;
 
     /// As identify(), with another length floor; for measuring how accuracy falls with length.
     QString identify(QStringView text, int minimumLength) const;
+
+    /// As identify(), preferring the language of the chosen voice (a tag as identify() names
+    /// languages, "hr"): where the text is in a group of languages nearly alike (Croatian,
+    /// Bosnian, Serbian, Slovenian; Danish, Norwegian, Swedish; Czech, Slovak; Indonesian,
+    /// Malay) that its spelling does not tell apart, and preferred is one of them, it is the
+    /// answer.
+    QString identify(QStringView text, QStringView preferred,
+                     int minimumLength = kMinimumLength) const;
 
     /// Characters below which a text is too short to tell. In the benchmark, 50–74 characters
     /// were named right 93–95 % of the time (3–4 % wrong); 40–49 87–92 % (4–6 % wrong);
@@ -63,6 +73,6 @@ private:
     void* handle = nullptr;      // libexttextcat's classifier
     void* candidates = nullptr;  // its output buffer (candidate_t[])
     QStringList loaded;          // the tags of the loaded fingerprints, sorted, unique
-    unsigned confusedPairs = 0;  // bit i: both languages of confused pair i are loaded
+    unsigned closeGroups = 0;    // bit i: close group i has enough languages loaded to decide
     QString error;
 };

@@ -173,6 +173,117 @@ private slots:
         QCOMPARE(identifier.identify(text), expected);
     }
 
+    void closeLanguages_data() {
+        // Translated software messages (the catalogue each is from), in languages whose
+        // fingerprints libexttextcat confuses; with every installed fingerprint, and the
+        // chosen voice's language where it is given.
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("preferred");
+        QTest::addColumn<QString>("expected");
+        const auto row = [](const char* name, const char* text, const char* preferred,
+                            const char* expected) {
+            QTest::newRow(name) << QString::fromUtf8(text) << QString::fromLatin1(preferred)
+                                << QString::fromLatin1(expected);
+        };
+        row("hr gsettings-desktop-schemas",
+            "Razmjer koji se koristi za promjenu veličine prozora. Za korištenje na zaslonima "
+            "visoke razlučivosti. 0 znači automatski odabir temeljen prema zaslonu.",
+            "", "hr");
+        row("hr gettext-runtime",
+            "Ako se koristi --variables, standardni ulaz se ignorira, a izlaz se sastoji od "
+            "onih varijabli okoline s referencijom u FORMAT-LJUSKE, po jedna po retku.",
+            "sr", "hr");
+        row("sl gsettings-desktop-schemas",
+            "Seznam vrst x-content/*, kjer bo zagnan prednostni program, ki ga je izbral "
+            "uporabnik. Program bo zagnan vsakokrat, ko bo vstavljen nosilec z ustreznimi "
+            "vrstami datotek.",
+            "hr", "sl");
+        row("sr Latin gsettings-desktop-schemas",
+            "Zaustavlja korisnika od menjanja korisničkih naloga. Po osnovi, mi omogućavamo "
+            "dodavanje i uklanjanje korisnika, kao i izmenu drugih korisničkih podešavanja.",
+            "", "sr");
+        row("sr Cyrillic glib20",
+            "Не могу да одредим адресу магистрале сесије јер није постављена променљива "
+            "окружења DBUS_STARTER_BUS_TYPE",
+            "hr", "sr");
+        // Ijekavian with no word of Croatian's or Bosnian's own: the chosen voice decides.
+        row("bs gsettings-desktop-schemas",
+            "Vrijeme u milisekundama koje treba isteći između ponavljenih klikova kada se "
+            "pritisne lijeva tipka miša.",
+            "", "hr");
+        row("bs gsettings-desktop-schemas, Bosnian voice",
+            "Vrijeme u milisekundama koje treba isteći između ponavljenih klikova kada se "
+            "pritisne lijeva tipka miša.",
+            "bs", "bs");
+        row("da gsettings-desktop-schemas",
+            "Heltalsfaktor som bruges til at skalere vinduer. Beregnet til skærme med høj "
+            "dpi-opløsning. 0 betyder vælg automatisk baseret på skærm.",
+            "", "da");
+        row("nb findutils",
+            "Argumenter som er kreves for lange valgnavn kreves også for tilsvarende korte "
+            "valgnavn. Det samme gjelder valgfrie argumenter.",
+            "", "nb");
+        row("ru appstream",
+            "Рассмотрите возможность использования безопасного (HTTPS) URL-адреса для ссылки "
+            "на удалённую иконку.",
+            "", "ru");
+        row("uk appstream",
+            "У цьому записі «hardware» міститься некоректне значення. Має бути вказано "
+            "Computer Hardware ID (CHID) UUID без дужок.",
+            "", "uk");
+        row("bg git",
+            "без прескачане на файловете със зададен флаг, че са само за индекса (за "
+            "прескачане на работното дърво)",
+            "", "bg");
+        row("es postgres-15",
+            "La base de datos patrón fue creada usando la versión , pero el sistema operativo "
+            "provee la versión .",
+            "", "es");
+        row("pt gsettings-desktop-schemas",
+            "Impede os usuários de escrever ou modificar arquivos em dispositivos de "
+            "armazenamento removíveis (p.ex., unidades flash, telefones móveis, câmeras).",
+            "", "pt");
+        row("ca gsettings-desktop-schemas",
+            "Especifica si les aplicacions o el sistema poden generar sons audibles. Es pot "
+            "utilitzar en conjunció amb les campanes visuals per a permetre sons silenciosos.",
+            "", "ca");
+        row("id git",
+            "Tidak dapat menyalin catatan. Catatan yang sudah ada ditemukan untuk . Gunakan "
+            "'-f' untuk menimpa catatan yang sudah ada",
+            "", "id");
+        row("ms gsettings-desktop-schemas",
+            "Tema yang menentukan penampilan sempadan tetingkap, palang tajuk, dan seterusnya. "
+            "TELAH LAPUK: Kunci ini telah lapuk dan diabaikan.",
+            "", "ms");
+        row("cs gsettings-desktop-schemas",
+            "Jestliže je zapnuto, ignoruje se volba titlebar-font a použije se standardní "
+            "písmo pro záhlaví oken.",
+            "", "cs");
+        row("sk gsettings-desktop-schemas",
+            "Téma určuje vzhľad okrajov okien, titulku okna, atď. ZAVRHNUTÉ: Tento kľúč je "
+            "zavrhnutý a nepoužívaný.",
+            "", "sk");
+        row("it libapt-pkg6.0",
+            "Il file Release per non è ancora valido (non valido per ). Gli aggiornamenti per "
+            "questo repository non verranno applicati.",
+            "", "it");
+        row("sv libapt-pkg6.0",
+            "Kan inte välja installerad version eller kandidatversion från paketet ” ” "
+            "eftersom det inte har någon av dem",
+            "", "sv");
+        row("tr gsettings-desktop-schemas",
+            "Bu anahtar kullanılmaz; sunucu anahtarı boş değil ve bağlantı noktası 0 değilse, "
+            "HTTP vekili etkindir.",
+            "", "tr");
+    }
+    void closeLanguages() {
+        QFETCH(QString, text);
+        QFETCH(QString, preferred);
+        QFETCH(QString, expected);
+        static const LanguageIdentifier identifier;
+        QCOMPARE(identifier.identify(text, preferred), expected);
+    }
+
     void invalid() {
         const LanguageIdentifier identifier({QStringLiteral("tlh"), QStringLiteral("qya")});
         QVERIFY(!identifier.isValid());
