@@ -55,6 +55,17 @@
     </message>
 </context>
 <context>
+    <name>DesktopReading</name>
+    <message>
+        <source>Nothing is selected to read.</source>
+        <translation>Es ist nichts zum Vorlesen markiert.</translation>
+    </message>
+    <message>
+        <source>The clipboard holds no text to read.</source>
+        <translation>Die Zwischenablage enthält keinen Text zum Vorlesen.</translation>
+    </message>
+</context>
+<context>
     <name>Engine</name>
     <message>
         <source>The speech engine has stopped</source>
@@ -182,6 +193,18 @@
     <message>
         <source>A text file to open.</source>
         <translation>Eine Textdatei, die geöffnet wird.</translation>
+    </message>
+    <message>
+        <source>Read the selected text aloud (of any program), in the running window.</source>
+        <translation>Den markierten Text (aus jedem Programm) im laufenden Fenster vorlesen.</translation>
+    </message>
+    <message>
+        <source>Read the text in the clipboard aloud, in the running window.</source>
+        <translation>Den Text in der Zwischenablage im laufenden Fenster vorlesen.</translation>
+    </message>
+    <message>
+        <source>Cannot open &quot;%1&quot;. Only files on this computer can be opened</source>
+        <translation>„%1“ kann nicht geöffnet werden. Nur Dateien auf diesem Computer können geöffnet werden</translation>
     </message>
 </context>
 <context>
