@@ -195,12 +195,12 @@
         <translation>Eine Textdatei, die geöffnet wird.</translation>
     </message>
     <message>
-        <source>Read the selected text aloud (of any program), in the running window.</source>
-        <translation>Den markierten Text (aus jedem Programm) im laufenden Fenster vorlesen.</translation>
+        <source>Reads aloud the text selected in any program, in the running window.</source>
+        <translation>Liest den in einem beliebigen Programm markierten Text im laufenden Fenster vor.</translation>
     </message>
     <message>
-        <source>Read the text in the clipboard aloud, in the running window.</source>
-        <translation>Den Text in der Zwischenablage im laufenden Fenster vorlesen.</translation>
+        <source>Reads aloud the text in the clipboard, in the running window.</source>
+        <translation>Liest den Text in der Zwischenablage im laufenden Fenster vor.</translation>
     </message>
     <message>
         <source>Cannot open &quot;%1&quot;. Only files on this computer can be opened</source>

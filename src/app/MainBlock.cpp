@@ -44,11 +44,11 @@ void describeCommandLine(QCommandLineParser& parser) {
     parser.addOption(QCommandLineOption(
         kReadSelectionOption,
         QCoreApplication::translate(
-            "MainBlock", "Read the selected text aloud (of any program), in the running window.")));
+            "MainBlock", "Reads aloud the text selected in any program, in the running window.")));
     parser.addOption(QCommandLineOption(
         kReadClipboardOption,
         QCoreApplication::translate(
-            "MainBlock", "Read the text in the clipboard aloud, in the running window.")));
+            "MainBlock", "Reads aloud the text in the clipboard, in the running window.")));
 }
 
 void nameTheProgram() {
@@ -134,7 +134,7 @@ QString activationTokenOf(const QVariantMap& platformData) {
 
 int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&)>& afterShow,
                          CommandLine commandLine) {
-    if (commandLine == CommandLine::Read && asksForTextOnly(argc, argv))
+    if (commandLine != CommandLine::Ignore && asksForTextOnly(argc, argv))
         return printTextOnly(argc, argv);
     ParlevoApplication Application(argc, argv);
     nameTheProgram();
