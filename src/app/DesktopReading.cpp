@@ -30,6 +30,9 @@ void readDesktopText(TForm1& window, DesktopText source) {
         bringToFront(window, {});
         return;
     }
+    // A message that nothing was there is stale once something is read.
+    if (auto* bar = window.findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly))
+        bar->clearMessage();
     window.SpeakText(text);
 }
 

@@ -249,6 +249,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.Memo1->setPlainText(QStringLiteral("What was there before."));
         QGuiApplication::clipboard()->setText(clipboard);
+        showStatusMessage(form, QStringLiteral("An earlier message."));
         bool ended = false;
         const TSpVoiceEndStream endHighlight = form.SpVoice1->OnEndStream;
         form.SpVoice1->OnEndStream = [&](TSpVoice* voice, int32_t stream, QVariant position) {
