@@ -207,5 +207,8 @@ int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&
                 Form1.OpenTextFile(QUrl(request.uris.first()).toLocalFile());
             if (afterShow) afterShow(Form1);
         }));
-    return ParlevoApplication::exec();
+    const int status = ParlevoApplication::exec();
+    // Nothing reaches the window from the bus while it is taken down.
+    service.reset();
+    return status;
 }

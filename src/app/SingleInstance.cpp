@@ -17,6 +17,13 @@ constexpr uint kDoNotQueue = 4;
 constexpr uint kPrimaryOwner = 1;
 constexpr uint kAlreadyOwner = 4;
 
+/// A call of the bus daemon itself.
+QDBusMessage busDaemonCall(const QString& method) {
+    return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                          QStringLiteral("/org/freedesktop/DBus"),
+                                          QStringLiteral("org.freedesktop.DBus"), method);
+}
+
 /// What the desktop gave this start to raise a window with, passed on to the running window.
 QVariantMap platformDataOfThisStart() {
     QVariantMap data;
@@ -82,7 +89,12 @@ ApplicationService::ApplicationService(QObject* parent) : QObject(parent) {
 }
 
 ApplicationService::~ApplicationService() {
-    if (exported) QDBusConnection::sessionBus().unregisterObject(applicationObjectPath());
+    if (!exported) return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.unregisterObject(applicationObjectPath());
+    // The name goes at once, so a start from now on opens a window of its own; sent without
+    // waiting for the answer.
+    bus.send(busDaemonCall(QStringLiteral("ReleaseName")) << QStringLiteral(PARLEVO_APP_ID));
 }
 
 ApplicationService::Claim ApplicationService::claim(int timeoutMs) {
@@ -93,9 +105,7 @@ ApplicationService::Claim ApplicationService::claim(int timeoutMs) {
     if (!exported) return Claim::NoBus;
     // RequestName itself rather than registerService, which waits up to 25 s for a bus that
     // does not answer.
-    QDBusMessage request = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
+    QDBusMessage request = busDaemonCall(QStringLiteral("RequestName"));
     request << QStringLiteral(PARLEVO_APP_ID) << kDoNotQueue;
     const QDBusMessage reply = bus.call(request, QDBus::Block, timeoutMs);
     const uint answer = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
