@@ -144,8 +144,6 @@ int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&
     // built, as each takes its texts when it is made.
     installTranslations(Application,
                         DesktopLanguage::preferredTags(QProcessEnvironment::systemEnvironment()));
-    // The speech runtime outlives the windows (their voices end first) and shuts down in its
-    // own order when the run ends.
     const StartRequest request =
         commandLine == CommandLine::Ignore ? StartRequest{} : readCommandLine(Application);
     // One window per session: a running one takes the command line, and this run ends.
@@ -158,6 +156,8 @@ int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&
             handToRunningWindow(request, kBusTimeoutMs))
             return 0;
     }
+    // The speech runtime outlives the windows (their voices end first) and shuts down in its
+    // own order when the run ends.
     SpeechRuntime speech;
     registerEspeakVoiceClass(speech);
     // espeak-ng loads its data on the engine thread while the window is built on this one, so

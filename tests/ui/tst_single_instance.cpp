@@ -219,9 +219,12 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(holder->printed("held"), 10000);
             QCOMPARE(::kill(pid_t(holder->processId()), SIGSTOP), 0);
         }
+        QElapsedTimer clock;
+        clock.start();
         const auto start = startChild(QStringLiteral("--first-window"), environment);
         QTRY_VERIFY2_WITH_TIMEOUT(start->printed("shown"),
                                   qPrintable(start->output + start->readAllStandardError()), 10000);
+        qInfo("the window was up after %lld ms", clock.elapsed());
     }
 
     // In the window itself, as the running window or a new one does it.
