@@ -48,15 +48,15 @@ public:
 
 public slots:
     void Activate(const QVariantMap& platformData) {
-        answer(service->post([platformData](const ApplicationService::Handlers& handlers) {
+        take([platformData](const ApplicationService::Handlers& handlers) {
             handlers.activate(platformData);
-        }));
+        });
     }
 
     void Open(const QStringList& uris, const QVariantMap& platformData) {
-        answer(service->post([uris, platformData](const ApplicationService::Handlers& handlers) {
+        take([uris, platformData](const ApplicationService::Handlers& handlers) {
             handlers.open(uris, platformData);
-        }));
+        });
     }
 
     void ActivateAction(const QString& actionName, const QVariantList& parameter,
@@ -68,17 +68,19 @@ public slots:
                            QStringLiteral("No such action: %1").arg(actionName));
             return;
         }
-        answer(
-            service->post([actionName, platformData](const ApplicationService::Handlers& handlers) {
-                handlers.activateAction(actionName, platformData);
-            }));
+        take([actionName, platformData](const ApplicationService::Handlers& handlers) {
+            handlers.activateAction(actionName, platformData);
+        });
     }
 
 private:
-    /// A window not yet ready refuses, so the caller runs alone rather than being lost.
-    void answer(bool taken) {
-        if (!taken)
-            sendErrorReply(QDBusError::Failed, QStringLiteral("The window is not ready yet"));
+    /// Hands the call's work to the window. A window not yet ready refuses, so the caller runs
+    /// alone rather than being lost.
+    void take(std::function<void(const ApplicationService::Handlers&)> work) {
+        guarded([this, &work] {
+            if (!service->post(std::move(work)))
+                sendErrorReply(QDBusError::Failed, QStringLiteral("The window is not ready yet"));
+        })();
     }
 
     ApplicationService* service;
