@@ -85,7 +85,8 @@ void TForm1::TrackBar2Change() {
 void TForm1::SpeakText(const QString& text) {
     stopOpening();  // a document still coming in would land after the text
     Memo1->setPlainText(text);
-    Paused = false;  // a paused voice is replaced, not resumed
+    forgetDocument();  // the text is no document's: no Contents, and Save asks for a name
+    Paused = false;    // a paused voice is replaced, not resumed
     BitBtn1Click();
 }
 
