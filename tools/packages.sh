@@ -20,6 +20,7 @@ packages=(
     qt6-tools-dev  # Qt6LinguistTools: qt_add_translations for CMake
     desktop-file-utils appstream
     help2man  # the manual page
+    dbus  # dbus-daemon and dbus-run-session: a session bus for the tests
     clang libclang-rt-14-dev  # tools/fuzz: libFuzzer and the sanitizers
     fonts-dejavu-core
     xvfb libxcb1-dev  # startup_bench times start-up under a real X server too

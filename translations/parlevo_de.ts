@@ -62,6 +62,17 @@
     </message>
 </context>
 <context>
+    <name>DesktopReading</name>
+    <message>
+        <source>Nothing is selected to read.</source>
+        <translation>Es ist nichts zum Vorlesen markiert.</translation>
+    </message>
+    <message>
+        <source>The clipboard holds no text to read.</source>
+        <translation>Die Zwischenablage enthält keinen Text zum Vorlesen.</translation>
+    </message>
+</context>
+<context>
     <name>Engine</name>
     <message>
         <source>The speech engine has stopped</source>
@@ -189,6 +200,18 @@
     <message>
         <source>A text file to open.</source>
         <translation>Eine Textdatei, die geöffnet wird.</translation>
+    </message>
+    <message>
+        <source>Reads aloud the text selected in any program, in the running window.</source>
+        <translation>Liest den in einem beliebigen Programm markierten Text im laufenden Fenster vor.</translation>
+    </message>
+    <message>
+        <source>Reads aloud the text in the clipboard, in the running window.</source>
+        <translation>Liest den Text in der Zwischenablage im laufenden Fenster vor.</translation>
+    </message>
+    <message>
+        <source>Cannot open &quot;%1&quot;. Only files on this computer can be opened</source>
+        <translation>„%1“ kann nicht geöffnet werden. Nur Dateien auf diesem Computer können geöffnet werden</translation>
     </message>
 </context>
 <context>

@@ -1,24 +1,36 @@
 #include "app/MainBlock.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QIcon>
 #include <QProcessEnvironment>
 #include <QTimer>
+#include <QUrl>
 #include <cstdio>
 #include <string_view>
 
+#include "app/DesktopReading.h"
 #include "app/ParlevoApplication.h"
+#include "app/SingleInstance.h"
 #include "app/Translations.h"
 #include "engine/SpeechRuntime.h"
 #include "export/SpeechExport.h"
 #include "language/DesktopLanguage.h"
 #include "platform/ErrorBoundary.h"
+#include "platform/Errors.h"
 #include "speech/ClassRegistry.h"
 #include "speech/SpeechInterfaces.h"
 #include "ui/RememberedSettings.h"
 #include "ui/Unit1.h"
 
 namespace {
+
+// How long a start waits for the session bus, and then for the running window, before it runs
+// as a window of its own: long enough for a busy window's loop, short enough not to be felt.
+constexpr int kBusTimeoutMs = 500;
+
+const QString kReadSelectionOption = QStringLiteral("read-selection");
+const QString kReadClipboardOption = QStringLiteral("read-clipboard");
 
 /// The command line the program understands, in the language of the installed translations.
 void describeCommandLine(QCommandLineParser& parser) {
@@ -29,6 +41,14 @@ void describeCommandLine(QCommandLineParser& parser) {
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QCoreApplication::translate("MainBlock", "A text file to open."),
                                  QStringLiteral("[FILE]"));
+    parser.addOption(QCommandLineOption(
+        kReadSelectionOption,
+        QCoreApplication::translate(
+            "MainBlock", "Reads aloud the text selected in any program, in the running window.")));
+    parser.addOption(QCommandLineOption(
+        kReadClipboardOption,
+        QCoreApplication::translate(
+            "MainBlock", "Reads aloud the text in the clipboard, in the running window.")));
 }
 
 void nameTheProgram() {
@@ -70,20 +90,51 @@ int printTextOnly(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-/// The file named on the command line, if any; a wrong option prints why and ends the run.
-QString fileToOpen(const QCoreApplication& application) {
+/// What the command line asks: a file to open, or an action; a wrong option prints why and ends
+/// the run.
+StartRequest readCommandLine(const QCoreApplication& application) {
     QCommandLineParser parser;
     describeCommandLine(parser);
     parser.process(application);
+    StartRequest request;
     const QStringList files = parser.positionalArguments();
-    return files.isEmpty() ? QString() : files.first();
+    // Absolute, since the running window may have started in another folder.
+    if (!files.isEmpty())
+        request.uris << QUrl::fromLocalFile(QFileInfo(files.first()).absoluteFilePath()).toString();
+    if (parser.isSet(kReadSelectionOption))
+        request.action = QLatin1String(kReadSelectionAction);
+    else if (parser.isSet(kReadClipboardOption))
+        request.action = QLatin1String(kReadClipboardAction);
+    return request;
+}
+
+DesktopText desktopTextOf(const QString& action) {
+    return action == QLatin1String(kReadSelectionAction) ? DesktopText::Selection
+                                                         : DesktopText::Clipboard;
+}
+
+/// Opens the first of uris in the window, as Open Text does, and brings the window forward.
+void openInWindow(TForm1& window, const QStringList& uris, const QString& activationToken) {
+    bringToFront(window, activationToken);
+    if (uris.isEmpty()) return;
+    const QUrl url(uris.first());
+    if (!url.isLocalFile())
+        throw EFOpenError(
+            QCoreApplication::translate(
+                "MainBlock", "Cannot open \"%1\". Only files on this computer can be opened")
+                .arg(url.toDisplayString()));
+    window.OpenTextFile(url.toLocalFile());
+}
+
+QString activationTokenOf(const QVariantMap& platformData) {
+    return platformData.value(QStringLiteral("activation-token")).toString();
 }
 
 }  // namespace
 
 int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&)>& afterShow,
                          CommandLine commandLine) {
-    if (commandLine == CommandLine::Read && asksForTextOnly(argc, argv))
+    if (commandLine != CommandLine::Ignore && asksForTextOnly(argc, argv))
         return printTextOnly(argc, argv);
     ParlevoApplication Application(argc, argv);
     nameTheProgram();
@@ -93,9 +144,20 @@ int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&
     // built, as each takes its texts when it is made.
     installTranslations(Application,
                         DesktopLanguage::preferredTags(QProcessEnvironment::systemEnvironment()));
+    const StartRequest request =
+        commandLine == CommandLine::Ignore ? StartRequest{} : readCommandLine(Application);
+    // One window per session: a running one takes the command line, and this run ends.
+    std::unique_ptr<ApplicationService> service;
+    if (commandLine == CommandLine::ReadAndHandOver) {
+        service = std::make_unique<ApplicationService>();
+        const ApplicationService::Claim claim = service->claim(kBusTimeoutMs);
+        if (claim != ApplicationService::Claim::Owned) service.reset();
+        if (claim == ApplicationService::Claim::HeldByAnother &&
+            handToRunningWindow(request, kBusTimeoutMs))
+            return 0;
+    }
     // The speech runtime outlives the windows (their voices end first) and shuts down in its
     // own order when the run ends.
-    const QString file = commandLine == CommandLine::Read ? fileToOpen(Application) : QString();
     SpeechRuntime speech;
     registerEspeakVoiceClass(speech);
     // espeak-ng loads its data on the engine thread while the window is built on this one, so
@@ -112,10 +174,26 @@ int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&
     TForm1 Form1(nullptr, RememberedSettings::standardFilePath());
     // Speech saved as audio files comes from the same runtime, on threads of its own.
     Form1.setSpeechExport(new SpeechExport(speech.voiceMaker(), &Form1));
+    if (service) {
+        service->setHandlers({
+            .activate =
+                [&Form1](const QVariantMap& platformData) {
+                    bringToFront(Form1, activationTokenOf(platformData));
+                },
+            .open =
+                [&Form1](const QStringList& uris, const QVariantMap& platformData) {
+                    openInWindow(Form1, uris, activationTokenOf(platformData));
+                },
+            .activateAction =
+                [&Form1](const QString& action, const QVariantMap&) {
+                    readDesktopText(Form1, desktopTextOf(action));
+                },
+        });
+    }
 
     Form1.show();
     QTimer::singleShot(
-        0, &Form1, guarded([&Form1, &afterShow, &speech, &file] {
+        0, &Form1, guarded([&Form1, &afterShow, &speech, &request] {
             // The window is up: the sound-server connection, in the background.
             speech.warmUp();
             // Our own drawing; the desktop finds the installed icon through the
@@ -123,8 +201,14 @@ int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&
             // not before the window is up.
             ParlevoApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
             // With the window up, like Open Text: its errors show over it.
-            if (!file.isEmpty()) Form1.OpenTextFile(file);
+            if (!request.action.isEmpty())
+                readDesktopText(Form1, desktopTextOf(request.action));
+            else if (!request.uris.isEmpty())
+                Form1.OpenTextFile(QUrl(request.uris.first()).toLocalFile());
             if (afterShow) afterShow(Form1);
         }));
-    return ParlevoApplication::exec();
+    const int status = ParlevoApplication::exec();
+    // Nothing reaches the window from the bus while it is taken down.
+    service.reset();
+    return status;
 }

@@ -1,5 +1,5 @@
 #include "app/MainBlock.h"
 
 int main(int argc, char** argv) {
-    return runParlevoTextReader(argc, argv, {}, CommandLine::Read);
+    return runParlevoTextReader(argc, argv, {}, CommandLine::ReadAndHandOver);
 }

@@ -148,6 +148,8 @@ public:
 
     /// Speaks one phrase with a fresh voice object and the sliders' rate and volume.
     void SpeakPhrase(const QString& phrase);
+    /// Puts text in Memo1 in place of its own and speaks it, as Speak does.
+    void SpeakText(const QString& text);
 
     /// The chapters of the document in Memo1, by their positions in Memo1's text; empty for a
     /// text without chapters.

@@ -82,6 +82,14 @@ void TForm1::TrackBar2Change() {
     BitBtn1Click();
 }
 
+void TForm1::SpeakText(const QString& text) {
+    stopOpening();  // a document still coming in would land after the text
+    Memo1->setPlainText(text);
+    forgetDocument();  // the text is no document's: no Contents, and Save asks for a name
+    Paused = false;    // a paused voice is replaced, not resumed
+    BitBtn1Click();
+}
+
 void TForm1::SpeakPhrase(const QString& phrase) {
     Highlighter->end();
     arrivingSpeech = ArrivingSpeech::None;  // a phrase is not Memo1's text: it shows nowhere in it

@@ -11,16 +11,20 @@ private slots:
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("language");
         QTest::addColumn<QStringList>("printed");  // each is in the output
-        const QStringList help{"Usage: ", "[options] [FILE]",
-                               "Reads text aloud and speaks phrases.", "--version",
-                               "A text file to open."};
+        const QStringList help{
+            "Usage: ",         "[options] [FILE]",     "Reads text aloud and speaks phrases.",
+            "--version",       "A text file to open.", "--read-selection",
+            "--read-clipboard"};
         QTest::newRow("--help") << "--help"
                                 << "en" << help;
         QTest::newRow("-h") << "-h"
                             << "en" << help;
         QTest::newRow("--help in German")
             << "--help"
-            << "de" << QStringList{"Liest Text vor und spricht Sätze.", "Eine Textdatei"};
+            << "de"
+            << QStringList{"Liest Text vor und spricht Sätze.", "Eine Textdatei",
+                           "Liest den in einem beliebigen Programm markierten Text",
+                           "--read-clipboard"};
         QTest::newRow("--version")
             << "--version"
             << "en" << QStringList{"Parlevo Text Reader " PARLEVO_VERSION "\n"};
