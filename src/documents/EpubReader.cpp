@@ -55,8 +55,7 @@ QString rootFile(ZipArchive& zip) {
     QXmlStreamReader& xml = part.reader();
     QString first, package;
     while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"rootfile")
-            continue;
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"rootfile") continue;
         const QString path = xml.attributes().value(QStringLiteral("full-path")).toString();
         if (first.isEmpty()) first = path;
         if (package.isEmpty() && xml.attributes().value(QStringLiteral("media-type")) ==
@@ -86,7 +85,8 @@ Package readPackage(ZipArchive& zip, const QString& opf) {
         if (name == u"metadata") {
             inMetadata = true;
         } else if (inMetadata && name == u"title" && package.title.isEmpty()) {
-            package.title = xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
+            package.title =
+                xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
         } else if (name == u"item") {
             manifest.insert(attributes.value(QStringLiteral("id")).toString(),
                             {ZipArchive::resolve(opf, attributes.value(QStringLiteral("href"))),
@@ -148,9 +148,9 @@ QList<TocEntry> readNav(ZipArchive& zip, const QString& nav) {
     ZipArchive::XmlPart part(zip, nav);
     QXmlStreamReader& xml = part.reader();
     QList<TocEntry> entries;
-    int navDepth = 0;    // element depth inside the table of contents' nav, 0 outside
-    int listDepth = 0;   // nested <li>
-    int labelDepth = 0;  // element depth inside an entry's <a> or <span>
+    int navDepth = 0;       // element depth inside the table of contents' nav, 0 outside
+    int listDepth = 0;      // nested <li>
+    int labelDepth = 0;     // element depth inside an entry's <a> or <span>
     bool labelled = false;  // the current <li> has its label
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
@@ -175,7 +175,8 @@ QList<TocEntry> readNav(ZipArchive& zip, const QString& nav) {
                 labelled = true;
                 labelDepth = 1;
                 const QStringView href = xml.attributes().value(QStringLiteral("href"));
-                entries.append({QString(), href.isEmpty() ? QString() : ZipArchive::resolve(nav, href),
+                entries.append({QString(),
+                                href.isEmpty() ? QString() : ZipArchive::resolve(nav, href),
                                 fragmentOf(href), listDepth});
             }
         } else if (token == QXmlStreamReader::EndElement && navDepth > 0) {
@@ -277,9 +278,8 @@ public:
     DocumentPiece take() {
         DocumentPiece piece = text.take();
         delivered += piece.text.size();
-        std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-            return a.position < b.position;
-        });
+        std::stable_sort(found.begin(), found.end(),
+                         [](const auto& a, const auto& b) { return a.position < b.position; });
         piece.chapters = std::move(found);
         found.clear();
         return piece;
@@ -314,8 +314,8 @@ private:
 
     QHash<QString, QList<Target>> targets;           // by document
     QHash<QString, QList<DocumentChapter>> anchors;  // of the document being read, by id
-    QList<DocumentChapter> waiting;  // placed at the next paragraph
-    QList<DocumentChapter> found;    // placed, not yet delivered
+    QList<DocumentChapter> waiting;                  // placed at the next paragraph
+    QList<DocumentChapter> found;                    // placed, not yet delivered
     PlainTextBuilder text;
     qsizetype delivered = 0;
     qsizetype partStart = -1;  // the current document's first paragraph

@@ -142,7 +142,6 @@ private:
     QHash<QString, WordStyle> styles;
 };
 
-
 struct WordNote {
     QString id;
     QString text;
@@ -203,8 +202,8 @@ public:
                 } else if (name == u"endnoteReference") {
                     endnoteReferences << attribute(attributes, u"id").toString();
                 } else if (!open.isEmpty()) {
-                    if (parent == u"r" && (name == u"tab" || name == u"br" || name == u"cr" ||
-                                           name == u"ptab"))
+                    if (parent == u"r" &&
+                        (name == u"tab" || name == u"br" || name == u"cr" || name == u"ptab"))
                         open.last().text += u' ';
                     else if (parent == u"r" && name == u"noBreakHyphen")
                         open.last().text += u'-';
@@ -283,7 +282,8 @@ DocumentReadResult readDocx(const DocumentReadRequest& request) {
     styles.read(zip);
     const QList<WordNote> footnotes =
         readWordNotes(zip, QStringLiteral("word/footnotes.xml"), styles);
-    const QList<WordNote> endnotes = readWordNotes(zip, QStringLiteral("word/endnotes.xml"), styles);
+    const QList<WordNote> endnotes =
+        readWordNotes(zip, QStringLiteral("word/endnotes.xml"), styles);
 
     Pieces pieces(request);
     WordText text(styles);

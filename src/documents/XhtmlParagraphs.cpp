@@ -9,12 +9,11 @@ namespace {
 // Elements whose start and end break paragraphs.
 bool isBlock(QStringView name) {
     static constexpr std::array<std::u16string_view, 38> blocks = {
-        u"address", u"article", u"aside",  u"blockquote", u"body",   u"caption", u"center",
-        u"dd",      u"div",     u"dl",     u"dt",         u"figcaption", u"figure", u"footer",
-        u"h1",      u"h2",      u"h3",     u"h4",         u"h5",     u"h6",      u"header",
-        u"hr",      u"li",      u"main",   u"nav",        u"ol",     u"p",       u"pre",
-        u"section", u"table",   u"tbody",  u"td",         u"tfoot",  u"th",      u"thead",
-        u"tr",      u"ul",      u"legend"};
+        u"address", u"article", u"aside", u"blockquote", u"body",    u"caption", u"center", u"dd",
+        u"div",     u"dl",      u"dt",    u"figcaption", u"figure",  u"footer",  u"h1",     u"h2",
+        u"h3",      u"h4",      u"h5",    u"h6",         u"header",  u"hr",      u"li",     u"main",
+        u"nav",     u"ol",      u"p",     u"pre",        u"section", u"table",   u"tbody",  u"td",
+        u"tfoot",   u"th",      u"thead", u"tr",         u"ul",      u"legend"};
     return std::find(blocks.begin(), blocks.end(),
                      std::u16string_view(name.utf16(), size_t(name.size()))) != blocks.end();
 }

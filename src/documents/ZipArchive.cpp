@@ -41,6 +41,7 @@ public:
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
         if (failure != Failure::None || ended) return -1;
+        if (maxSize <= 0) return 0;  // QIODevice asks for nothing at times
         // Checked here too, as one token of a huge part may take seconds to parse.
         if (stop.stop_requested()) {
             failure = Failure::Stopped;
@@ -153,7 +154,8 @@ ZipArchive::XmlPart::XmlPart(ZipArchive& archive, const QString& name)
     const QString stored = archive.find(name);
     if (stored.isEmpty() || !archive.zip->setCurrentFile(stored, QuaZip::csSensitive))
         throw archive.damaged(missingPart(name));
-    device = std::make_unique<ZipPartDevice>(archive.zip.get(), archive.remaining, archive.stopToken);
+    device =
+        std::make_unique<ZipPartDevice>(archive.zip.get(), archive.remaining, archive.stopToken);
     if (!device->start()) archive.checkDevice(*device, name);
     xml.setDevice(device.get());
 }
@@ -168,12 +170,11 @@ bool ZipArchive::XmlPart::finishLeniently() {
 
 void ZipArchive::XmlPart::finish() {
     if (!finishLeniently())
-        throw zip.damaged(
-            QCoreApplication::translate("ZipDocuments",
-                                        "its part \"%1\" is not valid XML (line %2: %3)")
-                .arg(partName)
-                .arg(xml.lineNumber())
-                .arg(xml.errorString()));
+        throw zip.damaged(QCoreApplication::translate(
+                              "ZipDocuments", "its part \"%1\" is not valid XML (line %2: %3)")
+                              .arg(partName)
+                              .arg(xml.lineNumber())
+                              .arg(xml.errorString()));
 }
 
 QString ZipArchive::resolve(const QString& base, QStringView href) {
@@ -199,8 +200,9 @@ DocumentReadResult readGuarded(const QString& path, DocumentFormat format,
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
-    throw EFOpenError(QCoreApplication::translate(
-                          "ZipDocuments", "Cannot open file \"%1\". There is not enough memory "
-                                          "to read it.")
-                          .arg(path));
+    throw EFOpenError(
+        QCoreApplication::translate("ZipDocuments",
+                                    "Cannot open file \"%1\". There is not enough memory "
+                                    "to read it.")
+            .arg(path));
 }

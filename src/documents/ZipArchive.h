@@ -2,8 +2,8 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QString>
 #include <QSet>
+#include <QString>
 #include <QXmlStreamReader>
 #include <functional>
 #include <memory>
