@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <algorithm>
+#include <optional>
 
 #include "documents/DocumentErrors.h"
 #include "documents/PlainTextBuilder.h"
@@ -42,6 +43,34 @@ struct Package {
     QString navPart;    // EPUB 3's navigation document
     QString ncxPart;    // EPUB 2's
 };
+
+// XHTML 1.1's doctype in place of HTML's, or of none, so HTML's named entities are entity
+// references rather than errors; false when the document has a doctype of its own.
+bool withXhtmlDoctype(QByteArray& bytes) {
+    static const QByteArray doctype = R"(<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.1//EN" )"
+                                      R"("http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd">)";
+    qsizetype at = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    if (bytes.sliced(at).startsWith("<?xml")) {
+        const qsizetype end = bytes.indexOf("?>", at);
+        if (end < 0) return false;
+        at = end + 2;
+    }
+    const qsizetype root = bytes.indexOf("<html", at);
+    if (root < 0) return false;
+    const qsizetype existing = bytes.first(root).toLower().indexOf("<!doctype", at);
+    if (existing < 0) {
+        bytes.insert(at, doctype);
+        return true;
+    }
+    const qsizetype end = bytes.indexOf('>', existing);
+    if (end < 0 || end > root) return false;
+    const QByteArray declaration = bytes.sliced(existing, end - existing).toUpper();
+    if (declaration.contains("PUBLIC") || declaration.contains("SYSTEM") ||
+        declaration.contains('['))
+        return false;
+    bytes.replace(existing, end + 1 - existing, doctype);
+    return true;
+}
 
 QString fragmentOf(QStringView href) {
     const qsizetype hash = href.indexOf(u'#');
@@ -194,7 +223,8 @@ QList<TocEntry> readNav(ZipArchive& zip, const QString& nav) {
                                         : htmlEntityText(xml.name());
         }
     }
-    part.finish();
+    // A broken table of contents costs its chapters, not the book.
+    part.finishLeniently();
     return entries;
 }
 
@@ -231,7 +261,7 @@ QList<TocEntry> readNcx(ZipArchive& zip, const QString& ncx) {
             if (name == u"navMap") break;
         }
     }
-    part.finish();
+    part.finishLeniently();
     return entries;
 }
 
@@ -258,9 +288,28 @@ public:
                 anchors[target.fragment].append({target.title, 0, target.level});
         }
         partStart = -1;
-        ZipArchive::XmlPart part(zip, name);
-        walk(part.reader());
-        part.finish();
+        const QList<DocumentChapter> waitingBefore = waiting;
+        const QHash<QString, QList<DocumentChapter>> anchorsBefore = anchors;
+        std::optional<EFOpenError> invalid;
+        {
+            ZipArchive::XmlPart part(zip, name);
+            walk(part.reader());
+            if (!part.finishLeniently()) invalid = zip.invalidXml(name, part.reader());
+        }
+        if (invalid) {
+            // HTML's named entities (&nbsp;) break XHTML that has no external doctype to
+            // excuse them: read it again from the start with one.
+            QByteArray bytes = zip.read(name);
+            if (!withXhtmlDoctype(bytes)) throw *invalid;
+            text = PlainTextBuilder(delivered);
+            found.clear();
+            waiting = waitingBefore;
+            anchors = anchorsBefore;
+            partStart = -1;
+            QXmlStreamReader again(bytes);
+            walk(again);
+            if (again.hasError()) throw *invalid;
+        }
         // Targets not found start where their document does.
         for (const QList<DocumentChapter>& rest : std::as_const(anchors)) {
             for (DocumentChapter chapter : rest) {

@@ -169,12 +169,15 @@ bool ZipArchive::XmlPart::finishLeniently() {
 }
 
 void ZipArchive::XmlPart::finish() {
-    if (!finishLeniently())
-        throw zip.damaged(QCoreApplication::translate(
-                              "ZipDocuments", "its part \"%1\" is not valid XML (line %2: %3)")
-                              .arg(partName)
-                              .arg(xml.lineNumber())
-                              .arg(xml.errorString()));
+    if (!finishLeniently()) throw zip.invalidXml(partName, xml);
+}
+
+EFOpenError ZipArchive::invalidXml(const QString& name, const QXmlStreamReader& xml) const {
+    return damaged(QCoreApplication::translate("ZipDocuments",
+                                               "its part \"%1\" is not valid XML (line %2: %3)")
+                       .arg(name)
+                       .arg(xml.lineNumber())
+                       .arg(xml.errorString()));
 }
 
 QString ZipArchive::resolve(const QString& base, QStringView href) {

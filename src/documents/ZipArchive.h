@@ -55,6 +55,8 @@ public:
 
     /// "Cannot open file "<path>". The document is damaged: <detail>", to throw.
     EFOpenError damaged(const QString& detail) const;
+    /// "… The document is damaged: its part "<name>" is not valid XML (line …)", to throw.
+    EFOpenError invalidXml(const QString& name, const QXmlStreamReader& xml) const;
     /// The detail of a part that is missing.
     static QString missingPart(const QString& name);
 

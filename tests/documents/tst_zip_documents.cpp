@@ -278,6 +278,23 @@ private slots:
         QCOMPARE(read.chapters, expected);
     }
 
+    // HTML's named entities read as their characters, also where the document's doctype is
+    // HTML's own or missing, which leaves XML without their names.
+    void epubHtmlEntities() {
+        const QByteArray plain = xhtml("<p>a&nbsp;b&mdash;c&unknown;d</p>");
+        QList<Entry> entries = epub3();
+        entries = replaced(entries, QStringLiteral("OEBPS/text/chapter 1.xhtml"),
+                           QByteArray(plain).replace("?>", "?><!DOCTYPE html>"));
+        entries = replaced(entries, QStringLiteral("OEBPS/text/chapter2.xhtml"),
+                           xhtml(R"(<p id="second">e&hellip;</p>)"));
+        const Read read = readDocument(write(entries, QStringLiteral("entities.epub")));
+        QCOMPARE(read.error, QString());
+        QCOMPARE(read.text, QStringLiteral("a\u00a0b\u2014cd\n\ne\u2026"));
+        QCOMPARE(read.chapters,
+                 (QList<DocumentChapter>{{ZipFixtures::firstTitle, 0, 1},
+                                         {ZipFixtures::secondTitle, read.text.indexOf(u'e'), 1}}));
+    }
+
     // A stop asked for while the first document is delivered ends the reading there.
     void stopBetweenDocuments() {
         std::stop_source stop;
