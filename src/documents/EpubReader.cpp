@@ -203,7 +203,7 @@ QList<TocEntry> readNav(ZipArchive& zip, const QString& nav) {
             } else if ((name == u"a" || name == u"span") && listDepth > 0 && !labelled) {
                 labelled = true;
                 labelDepth = 1;
-                const QStringView href = xml.attributes().value(QStringLiteral("href"));
+                const QString href = xml.attributes().value(QStringLiteral("href")).toString();
                 entries.append({QString(),
                                 href.isEmpty() ? QString() : ZipArchive::resolve(nav, href),
                                 fragmentOf(href), listDepth});
@@ -249,7 +249,7 @@ QList<TocEntry> readNcx(ZipArchive& zip, const QString& ncx) {
             } else if (name == u"text" && inLabel) {
                 entries[open.last()].title = xml.readElementText();
             } else if (name == u"content" && !open.isEmpty()) {
-                const QStringView src = xml.attributes().value(QStringLiteral("src"));
+                const QString src = xml.attributes().value(QStringLiteral("src")).toString();
                 if (!src.isEmpty() && entries[open.last()].part.isEmpty()) {
                     entries[open.last()].part = ZipArchive::resolve(ncx, src);
                     entries[open.last()].fragment = fragmentOf(src);

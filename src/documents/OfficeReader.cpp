@@ -95,9 +95,10 @@ public:
             const QXmlStreamReader::TokenType token = xml.readNext();
             if (token == QXmlStreamReader::EndElement && xml.name() == u"style") id.clear();
             if (token != QXmlStreamReader::StartElement || !isWord(xml.namespaceUri())) continue;
-            const QStringView value = attribute(xml.attributes(), u"val");
+            const QXmlStreamAttributes attributes = xml.attributes();
+            const QStringView value = attribute(attributes, u"val");
             if (xml.name() == u"style") {
-                id = attribute(xml.attributes(), u"styleId").toString();
+                id = attribute(attributes, u"styleId").toString();
                 styles.insert(id, {});
             } else if (id.isEmpty()) {
                 continue;
