@@ -32,7 +32,8 @@ def opf(items, spine, toc=""):
 def write(path, entries):
     with zipfile.ZipFile(path, "w", zipfile.ZIP_STORED) as archive:
         for name, content in entries:
-            archive.writestr(name, content)
+            # A fixed time, so the files change only when their content does.
+            archive.writestr(zipfile.ZipInfo(name, date_time=(2024, 1, 1, 0, 0, 0)), content)
 
 
 def epubs():
@@ -72,6 +73,16 @@ def epubs():
         ("c1.html", XHTML.format('<h2>First</h2><p>hyphen&shy;ated&nbsp;text</p>').replace(
             DECLARATION, DECLARATION + DOCTYPE)),
         ("c2.html", XHTML.format('<p>before</p><h2><a name="s"/>Inner</h2><p>after</p>')),
+    ])
+    # HTML's entities under HTML's doctype and under none: the chapters are read twice.
+    write(folder / "seed-html-entities.epub", [
+        ("mimetype", "application/epub+zip"),
+        ("META-INF/container.xml", CONTAINER.format("p.opf")),
+        ("p.opf", opf([("a", "a.xhtml", "application/xhtml+xml", ""),
+                       ("b", "b.xhtml", "application/xhtml+xml", "")], ["a", "b"])),
+        ("a.xhtml", XHTML.format('<p>a&nbsp;b&mdash;c</p>').replace(
+            DECLARATION, DECLARATION + "<!DOCTYPE html>")),
+        ("b.xhtml", XHTML.format('<p id="x">d&hellip;&unknown;</p>')),
     ])
 
 
