@@ -13,6 +13,9 @@
 
 namespace {
 
+// The largest content document read again when HTML's entities broke it.
+constexpr qint64 maxRereadBytes = qint64(32) << 20;
+
 // Font obfuscation is no protection: the text is readable.
 bool isFontObfuscation(QStringView algorithm) {
     return algorithm == u"http://www.idpf.org/2008/embedding" ||
@@ -299,8 +302,12 @@ public:
         if (invalid) {
             // HTML's named entities (&nbsp;) break XHTML that has no external doctype to
             // excuse them: read it again from the start with one.
-            QByteArray bytes = zip.read(name);
+            // Only XHTML without an external doctype, and no part larger than a book, is read
+            // again: what is not XHTML (a run of zeros) is refused at its first bytes.
+            QByteArray bytes = zip.read(name, 4096);
             if (!withXhtmlDoctype(bytes)) throw *invalid;
+            bytes = zip.read(name, maxRereadBytes + 1);
+            if (bytes.size() > maxRereadBytes || !withXhtmlDoctype(bytes)) throw *invalid;
             text = PlainTextBuilder(delivered);
             found.clear();
             waiting = waitingBefore;

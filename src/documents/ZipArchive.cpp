@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QIODevice>
 #include <QUrl>
+#include <algorithm>
 #include <atomic>
 #include <new>
 #include <stdexcept>
@@ -135,7 +136,7 @@ void ZipArchive::checkDevice(const ZipPartDevice& device, const QString& name) c
     }
 }
 
-QByteArray ZipArchive::read(const QString& name) {
+QByteArray ZipArchive::read(const QString& name, qint64 atMost) {
     const QString stored = find(name);
     if (stored.isEmpty() || !zip->setCurrentFile(stored, QuaZip::csSensitive))
         throw damaged(missingPart(name));
@@ -143,7 +144,9 @@ QByteArray ZipArchive::read(const QString& name) {
     device.start();
     QByteArray bytes;
     char buffer[16384];
-    for (qint64 count; (count = device.read(buffer, sizeof buffer)) > 0;)
+    for (qint64 count;
+         bytes.size() < atMost &&
+         (count = device.read(buffer, std::min<qint64>(sizeof buffer, atMost - bytes.size()))) > 0;)
         bytes.append(buffer, count);
     checkDevice(device, name);
     return bytes;

@@ -32,8 +32,8 @@ public:
     QString find(const QString& name) const;
     bool contains(const QString& name) const { return !find(name).isEmpty(); }
 
-    /// A whole part (a small one: metadata, a manifest).
-    QByteArray read(const QString& name);
+    /// A part, or its first atMost bytes when it is longer.
+    QByteArray read(const QString& name, qint64 atMost);
 
     /// A part read as XML, streamed: loop on reader(), then call finish(), which throws for a
     /// part that could not be unpacked, went over the budget, or is not well-formed XML.
