@@ -91,12 +91,18 @@ void setUnpackedBudgetForTesting(qint64 bytes) {
 
 ZipArchive::ZipArchive(const QString& path, std::stop_token stop)
     : zipPath(path),
-      zip(std::make_unique<QuaZip>(path)),
+      file(path),
+      zip(std::make_unique<QuaZip>(&file)),
       stopToken(std::move(stop)),
       remaining(testingBudget > 0 ? testingBudget.load() : DocumentErrors::maxUnpackedBytes) {
     // Names without the UTF-8 flag are read as UTF-8 too: what EPUB requires, and what
     // office programs write.
     zip->setFileNameCodec("UTF-8");
+    // Unbuffered: unzip seeks before most of its reads, and each seek would throw away a
+    // buffer of 16 KiB read for a header of a few bytes.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw EFOpenError(QCoreApplication::translate("TextFiles", "Cannot open file \"%1\". %2")
+                              .arg(path, file.errorString()));
     if (!zip->open(QuaZip::mdUnzip)) throw damaged(notComplete());
     const QStringList list = zip->getFileNameList();
     if (zip->getZipError() != UNZ_OK) throw damaged(notComplete());

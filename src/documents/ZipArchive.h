@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -69,6 +70,7 @@ private:
     void checkDevice(const ZipPartDevice& device, const QString& name) const;
 
     QString zipPath;
+    QFile file;
     std::unique_ptr<QuaZip> zip;
     std::stop_token stopToken;
     QHash<QString, QString> namesByLowerCase;
