@@ -22,4 +22,12 @@ QString checkPhraseStore(QByteArrayView input, const QString& folder);
 /// Returns what broke, or an empty string.
 QString checkPdfReader(QByteArrayView input, const QString& folder);
 
+/// EpubReader on the input as a file (ZipDocumentChecks.cpp): only EFOpenError may leave it,
+/// and each chapter lies inside the piece it came with, at a line's start, after the one
+/// before. Returns what broke, or an empty string.
+QString checkEpubReader(QByteArrayView input, const QString& folder);
+
+/// OfficeReader on the input as a DOCX and as an ODT, with the promises of checkEpubReader.
+QString checkOfficeReader(QByteArrayView input, const QString& folder);
+
 }  // namespace FuzzChecks

@@ -1039,4 +1039,39 @@
         <translation>Die Stimme „%1“ konnte nicht geladen werden: %2</translation>
     </message>
 </context>
+<context>
+    <name>ZipDocuments</name>
+    <message>
+        <source>it is not a complete zip archive</source>
+        <translation>es ist kein vollständiges Zip-Archiv</translation>
+    </message>
+    <message>
+        <source>its part &quot;%1&quot; is missing</source>
+        <translation>sein Teil „%1“ fehlt</translation>
+    </message>
+    <message>
+        <source>its part &quot;%1&quot; cannot be unpacked</source>
+        <translation>sein Teil „%1“ lässt sich nicht entpacken</translation>
+    </message>
+    <message>
+        <source>its part &quot;%1&quot; is not valid XML (line %2: %3)</source>
+        <translation>sein Teil „%1“ ist kein gültiges XML (Zeile %2: %3)</translation>
+    </message>
+    <message>
+        <source>Cannot open file &quot;%1&quot;. There is not enough memory to read it.</source>
+        <translation>Die Datei „%1“ kann nicht geöffnet werden. Zum Lesen reicht der Arbeitsspeicher nicht.</translation>
+    </message>
+    <message>
+        <source>its table of contents is missing</source>
+        <translation>sein Inhaltsverzeichnis fehlt</translation>
+    </message>
+    <message>
+        <source>it lists no text to read</source>
+        <translation>es nennt keinen Text zum Lesen</translation>
+    </message>
+    <message>
+        <source>Cannot open file &quot;%1&quot;. It is encrypted with a password; save it without one in its office program to read it here.</source>
+        <translation>Die Datei „%1“ kann nicht geöffnet werden. Sie ist mit einem Kennwort verschlüsselt; speichern Sie sie in ihrem Office-Programm ohne Kennwort, um sie hier zu lesen.</translation>
+    </message>
+</context>
 </TS>

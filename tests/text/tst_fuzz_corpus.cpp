@@ -48,6 +48,20 @@ private slots:
         const QString broken = FuzzChecks::checkPdfReader(read(path), folder.path());
         QVERIFY2(broken.isEmpty(), qPrintable(broken));
     }
+
+    void epubReader_data() { addFiles("epub_reader"); }
+    void epubReader() {
+        QFETCH(QString, path);
+        const QString broken = FuzzChecks::checkEpubReader(read(path), folder.path());
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
+    }
+
+    void officeReader_data() { addFiles("office_reader"); }
+    void officeReader() {
+        QFETCH(QString, path);
+        const QString broken = FuzzChecks::checkOfficeReader(read(path), folder.path());
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFuzzCorpus)
