@@ -624,6 +624,8 @@ QString LanguageIdentifier::identify(QStringView text, QStringView preferred,
             continue;
         }
         // Of several left, the likeliest (libexttextcat's ranking among them is no better).
+        // Not "unsure": several are left only of Croatian, Bosnian and Serbian, which espeak-ng
+        // speaks with one set of phonemes, while the chosen voice may be of any language.
         return preferable && left.contains(preferred) ? preferred.toString() : left.front();
     }
     if (best.isEmpty()) return {};
