@@ -113,8 +113,10 @@ bool startsWithAny(const QString& word, std::initializer_list<const char16_t*> s
 
 /// Russian, Ukrainian or Bulgarian by their letters, which their n-grams often do not tell
 /// apart: ы э ё are Russian, і ї є ґ Ukrainian, ъ before a consonant (България, път) and ѝ
-/// Bulgarian. Empty when the letters do not tell (two kinds, as in Belarusian, or none).
-QString cyrillicByLetters(QStringView text, bool) {
+/// Bulgarian. Where no such letter is there, Bulgarian's "е", "са", "ще" (is, are, will)
+/// against Russian's "что", "если", "может", unless libexttextcat named no language.
+/// Empty when they do not tell (two kinds of letters, as in Belarusian, or none).
+QString cyrillicByLetters(QStringView text, bool alone) {
     int russian = 0, ukrainian = 0, bulgarian = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         switch (text[i].toLower().unicode()) {
@@ -141,6 +143,15 @@ QString cyrillicByLetters(QStringView text, bool) {
             default:
                 break;
         }
+    }
+    if (russian + ukrainian + bulgarian == 0 && !alone) {
+        static const QSet<QString> bulgarianWords = {u"е"_s, u"са"_s, u"ще"_s};
+        static const QSet<QString> russianWords = {u"что"_s, u"если"_s, u"может"_s};
+        forEachWord(text, [&](const QString& word) {
+            bulgarian += bulgarianWords.contains(word);
+            russian += russianWords.contains(word);
+        });
+        return most({{u"ru", russian}, {u"bg", bulgarian}});
     }
     if ((russian > 0) + (ukrainian > 0) + (bulgarian > 0) != 1) return {};
     return most({{u"ru", russian}, {u"uk", ukrainian}, {u"bg", bulgarian}});
@@ -249,15 +260,16 @@ QString danishOrNorwegian(QStringView text, bool) {
 /// their words counts.
 QString southSlavic(QStringView text, bool alone) {
     static const QSet<QString> slovenianWords = {
-        u"in"_s,     u"ki"_s,   u"lahko"_s,    u"tudi"_s,     u"so"_s,   u"bo"_s,     u"ni"_s,
-        u"še"_s,     u"kot"_s,  u"pri"_s,      u"niso"_s,     u"bodo"_s, u"morda"_s,  u"mogoče"_s,
-        u"vendar"_s, u"zato"_s, u"kjer"_s,     u"če"_s,       u"ker"_s,  u"morate"_s, u"ste"_s,
-        u"sem"_s,    u"smo"_s,  u"datoteke"_s, u"izberite"_s, u"ali"_s};
+        u"in"_s,       u"ki"_s,     u"lahko"_s,     u"tudi"_s, u"so"_s,   u"bo"_s,
+        u"ni"_s,       u"še"_s,     u"kot"_s,       u"pri"_s,  u"niso"_s, u"bodo"_s,
+        u"morda"_s,    u"mogoče"_s, u"vendar"_s,    u"zato"_s, u"kjer"_s, u"če"_s,
+        u"ker"_s,      u"morate"_s, u"ste"_s,       u"sem"_s,  u"smo"_s,  u"datoteke"_s,
+        u"izberite"_s, u"ali"_s,    u"nastavitev"_s};
     static const QSet<QString> serboCroatianWords = {
-        u"i"_s,    u"koji"_s,  u"koja"_s, u"koje"_s, u"kojem"_s,  u"nije"_s,   u"može"_s,
-        u"mogu"_s, u"biti"_s,  u"su"_s,   u"kao"_s,  u"ili"_s,    u"ako"_s,    u"već"_s,
-        u"samo"_s, u"treba"_s, u"nema"_s, u"što"_s,  u"šta"_s,    u"gdje"_s,   u"gde"_s,
-        u"kada"_s, u"kad"_s,   u"jer"_s,  u"bez"_s,  u"moguće"_s, u"postoji"_s};
+        u"i"_s,     u"koji"_s, u"koja"_s, u"koje"_s,   u"kojem"_s,  u"nije"_s, u"može"_s,
+        u"mogu"_s,  u"su"_s,   u"kao"_s,  u"ili"_s,    u"ako"_s,    u"već"_s,  u"samo"_s,
+        u"treba"_s, u"nema"_s, u"što"_s,  u"šta"_s,    u"gdje"_s,   u"gde"_s,  u"kada"_s,
+        u"kad"_s,   u"jer"_s,  u"bez"_s,  u"moguće"_s, u"postoji"_s};
     int cyrillic = 0, latin = 0, slovenian = 0, serboCroatian = 0;
     int ekavian = 0, ijekavian = 0, croatian = 0, eastern = 0;
     for (const QChar c : text) {
@@ -277,19 +289,22 @@ QString southSlavic(QStringView text, bool alone) {
         QStringLiteral("[dtmvpc]je|[bcdfghklmnprstvzšžčćđ]ije[bcdfghklmnprstvzšžčćđ]|^rje|^sje"));
     QString previous;
     forEachWord(text, [&](const QString& word) {
-        slovenian += slovenianWords.contains(word);
+        // Slovenian's "-nega" (večdotičnega) is Croatian's "-nog(a)"; "-njega" is both's.
+        slovenian += slovenianWords.contains(word) || word.startsWith(u"nastavitv") ||
+                     (word.endsWith(u"nega") && !word.endsWith(u"njega"));
         serboCroatian += serboCroatianWords.contains(word);
         ijekavian += yat.match(word).hasMatch();
-        ekavian += word == u"pre" || word == u"gde" || word == u"ovde" || word == u"uvek" ||
-                   startsWithAny(
-                       word, {u"vredn",   u"vrem",    u"mest",   u"uspe",    u"primer",  u"primen",
-                              u"promen",  u"menja",   u"beleš",  u"sledeć",  u"rešen",   u"reši",
-                              u"deo",     u"delo",    u"deluj",  u"celi",    u"posle",   u"mesec",
-                              u"spreč",   u"zastare", u"videti", u"verovat", u"korišć",  u"dejstv",
-                              u"obavešt", u"cena",    u"vest",   u"zahtev",  u"odeljak", u"odeljk",
-                              u"dodel",   u"bezbedn", u"pomer",  u"smešt",   u"izmen",   u"umest",
-                              u"namer"}) ||
-                   word == u"sme";
+        ekavian +=
+            word == u"pre" || word == u"gde" || word == u"ovde" || word == u"uvek" ||
+            word == u"vreme" ||
+            startsWithAny(word,
+                          {u"vredn",   u"mest",   u"uspe",    u"primer",  u"primen", u"promen",
+                           u"menja",   u"beleš",  u"sledeć",  u"rešen",   u"reši",   u"deo",
+                           u"delo",    u"deluj",  u"celi",    u"posle",   u"mesec",  u"spreč",
+                           u"zastare", u"videti", u"verovat", u"korišć",  u"dejstv", u"obavešt",
+                           u"cena",    u"vest",   u"zahtev",  u"odeljak", u"odeljk", u"dodel",
+                           u"bezbedn", u"pomer",  u"smešt",   u"izmen",   u"umest",  u"namer"}) ||
+            word == u"sme";
         croatian +=
             word == u"tko" || word == u"s" ||
             startsWithAny(
@@ -331,7 +346,8 @@ QString indonesianOrMalay(QStringView text, bool alone) {
         u"opsi"_s,        u"standar"_s,     u"apakah"_s,      u"layar"_s,     u"tombol"_s,
         u"nol"_s,         u"pesan"_s,       u"akun"_s,        u"mendukung"_s, u"informasi"_s,
         u"ditampilkan"_s, u"menampilkan"_s, u"setelah"_s,     u"jumlah"_s,    u"ukuran"_s,
-        u"nomor"_s,       u"gambar"_s,      u"mengizinkan"_s, u"diizinkan"_s};
+        u"nomor"_s,       u"gambar"_s,      u"mengizinkan"_s, u"diizinkan"_s, u"baku"_s,
+        u"kecepatan"_s,   u"jangkauan"_s,   u"kapan"_s,       u"kapanpun"_s};
     static const QSet<QString> malayWords = {
         u"fail"_s,      u"boleh"_s,       u"mesti"_s,        u"kerana"_s,    u"cuba"_s,
         u"baharu"_s,    u"mengandungi"_s, u"tetapan"_s,      u"ralat"_s,     u"sahaja"_s,
@@ -344,14 +360,14 @@ QString indonesianOrMalay(QStringView text, bool alone) {
         u"butang"_s,    u"sifar"_s,       u"kandungan"_s,    u"mesej"_s,     u"benarkan"_s,
         u"akaun"_s,     u"ia"_s,          u"capaian"_s,      u"menyokong"_s, u"maklumat"_s,
         u"setempat"_s,  u"ialah"_s,       u"selepas"_s,      u"bilangan"_s,  u"saiz"_s,
-        u"imej"_s,      u"nombor"_s,      u"halang"_s};
+        u"imej"_s,      u"nombor"_s,      u"halang"_s,       u"guna"_s,      u"senyap"_s};
     int indonesian = 0, malay = 0;
     QString previous;
     forEachWord(text, [&](const QString& word) {
         indonesian += indonesianWords.contains(word);
-        // "sama ada": Malay's "whether"
+        // "sama ada": Malay's "whether"; "senarai" (list): Indonesian's "daftar"
         malay += malayWords.contains(word) || word.startsWith(u"nyah") ||
-                 (previous == u"sama" && word == u"ada");
+                 word.contains(u"senarai") || (previous == u"sama" && word == u"ada");
         previous = word;
     });
     // Alone, only text in plain Latin letters with several telling words counts.
@@ -372,10 +388,12 @@ QString romanceByWords(QStringView text, bool) {
         const char16_t* tag;
         QSet<QString> words;
     } languages[] = {
-        {u"it", {u"è"_s,     u"della"_s,  u"dei"_s,   u"delle"_s,  u"degli"_s,  u"nel"_s,
-                 u"nella"_s, u"alla"_s,   u"allo"_s,  u"questo"_s, u"questa"_s, u"sono"_s,
-                 u"gli"_s,   u"essere"_s, u"può"_s,   u"più"_s,    u"di"_s,     u"che"_s,
-                 u"viene"_s, u"stato"_s,  u"anche"_s, u"come"_s,   u"ed"_s}},
+        {u"it",
+         {u"è"_s,    u"della"_s, u"dei"_s,    u"delle"_s,  u"degli"_s, u"nel"_s,   u"nella"_s,
+          u"alla"_s, u"allo"_s,  u"questo"_s, u"questa"_s, u"sono"_s,  u"gli"_s,   u"essere"_s,
+          u"può"_s,  u"più"_s,   u"di"_s,     u"che"_s,    u"viene"_s, u"stato"_s, u"anche"_s,
+          u"come"_s, u"ed"_s,    u"il"_s,     u"non"_s,    u"nei"_s,   u"tutto"_s, u"tutti"_s,
+          u"deve"_s, u"dal"_s,   u"dalla"_s,  u"sul"_s,    u"sulla"_s}},
         {u"es",
          {u"los"_s, u"las"_s, u"por"_s, u"para"_s, u"este"_s, u"esta"_s, u"puede"_s, u"más"_s,
           u"y"_s, u"pero"_s, u"también"_s, u"cuando"_s, u"sin"_s, u"usted"_s, u"archivo"_s}},
@@ -384,7 +402,8 @@ QString romanceByWords(QStringView text, bool) {
           u"você"_s, u"seu"_s, u"arquivo"_s, u"ficheiro"_s}},
         {u"ca",
          {u"els"_s, u"és"_s, u"aquest"_s, u"aquesta"_s, u"aquests"_s, u"són"_s, u"pot"_s, u"més"_s,
-          u"amb"_s, u"fitxer"_s, u"això"_s, u"dels"_s, u"pel"_s, u"als"_s}},
+          u"amb"_s, u"fitxer"_s, u"això"_s, u"dels"_s, u"pel"_s, u"als"_s, u"quan"_s, u"només"_s,
+          u"sense"_s, u"però"_s, u"també"_s}},
         {u"fr",
          {u"des"_s, u"pour"_s, u"une"_s, u"du"_s, u"ne"_s, u"pas"_s, u"cette"_s, u"sont"_s,
           u"peut"_s, u"avec"_s, u"et"_s, u"est"_s, u"vous"_s, u"dans"_s, u"sur"_s, u"être"_s,
@@ -409,6 +428,43 @@ QString romanceByWords(QStringView text, bool) {
     return QString::fromUtf16(languages[best].tag);
 }
 
+/// Serbian or Macedonian Cyrillic by their letters: ћ ђ are Serbian's, ќ ѓ ѕ Macedonian's.
+QString serbianOrMacedonian(QStringView text, bool) {
+    int serbian = 0, macedonian = 0;
+    for (const QChar c : text) {
+        const QChar lower = c.toLower();
+        serbian += QStringView(u"ћђ").contains(lower);
+        macedonian += QStringView(u"ќѓѕ").contains(lower);
+    }
+    return most({{u"sr", serbian}, {u"mk", macedonian}});
+}
+
+/// Irish or Scottish Gaelic by their accents: Irish writes á é í ó ú, Scottish Gaelic à è ì ò ù.
+QString irishOrScottishGaelic(QStringView text, bool) {
+    int irish = 0, scottish = 0;
+    for (const QChar c : text) {
+        const QChar lower = c.toLower();
+        irish += QStringView(u"áéíóú").contains(lower);
+        scottish += QStringView(u"àèìòù").contains(lower);
+    }
+    return most({{u"ga", irish}, {u"gd", scottish}});
+}
+
+/// Vietnamese by its letters (ư ơ and the vowels with two marks, "được", "bật"; not ă or đ,
+/// which Romanian and Croatian write too), which a
+/// paragraph with a few English terms may lose to English on n-grams: at least five of them,
+/// and one letter in twenty.
+QString vietnameseByLetters(QStringView text, bool) {
+    qsizetype vietnamese = 0, letters = 0;
+    for (const QChar c : text) {
+        if (!c.isLetter()) continue;
+        ++letters;
+        const char16_t lower = c.toLower().unicode();
+        vietnamese += (lower >= 0x1ea0 && lower <= 0x1ef9) || lower == u'ư' || lower == u'ơ';
+    }
+    return vietnamese >= 5 && 20 * vietnamese >= letters ? QStringLiteral("vi") : QString();
+}
+
 /// Groups of languages whose fingerprints libexttextcat confuses, and what tells them apart
 /// instead when the best candidate is one of them and two of them are loaded (one, for a group
 /// that may decide alone). A decision is
@@ -430,6 +486,9 @@ const struct CloseGroup {
     {{u"lv", u"lt"}, latvianOrLithuanian, true, false},
     {{u"tr", u"az"}, turkishByLetters, true, false},
     {{u"id", u"ms"}, indonesianOrMalay, true, true},
+    {{u"mk", u"sr"}, serbianOrMacedonian, false, false},
+    {{u"ga", u"gd"}, irishOrScottishGaelic, false, false},
+    {{u"vi", u"en"}, vietnameseByLetters, true, false},
     {{u"it", u"es", u"pt", u"ca", u"fr", u"ro", u"ia", u"gl", u"oc", u"an"},
      romanceByWords,
      true,
@@ -565,6 +624,8 @@ QString LanguageIdentifier::identify(QStringView text, QStringView preferred,
             continue;
         }
         // Of several left, the likeliest (libexttextcat's ranking among them is no better).
+        // Not "unsure": several are left only of Croatian, Bosnian and Serbian, which espeak-ng
+        // speaks with one set of phonemes, while the chosen voice may be of any language.
         return preferable && left.contains(preferred) ? preferred.toString() : left.front();
     }
     if (best.isEmpty()) return {};

@@ -275,6 +275,47 @@ private slots:
             "Bu anahtar kullanılmaz; sunucu anahtarı boş değil ve bağlantı noktası 0 değilse, "
             "HTTP vekili etkindir.",
             "", "tr");
+        row("hr gsettings-desktop-schemas, vremenu as in Serbian",
+            "Odaberite ovo kako bi zaključali proces povlačenja u kratkom vremenu kada je "
+            "prst podignut na touchpadu i postavka dodirni-i-povuci je omogućena.",
+            "", "hr");
+        row("sl gsettings-desktop-schemas, na primer",
+            "Uporabnikom prepreči spreminjanje nastavitev tiskanja. Onemogočen je na primer "
+            "dostop do pogovornega okna »Nastavitve tiskanja«.",
+            "", "sl");
+        row("sr Cyrillic gsettings-desktop-schemas, not Macedonian",
+            "Временски период у милисекундама пре него што почне понављање клика (на "
+            "дугмићима вртешки на пример).",
+            "", "sr");
+        row("vi git, with English terms",
+            "core.untrackedCache được đặt là sai; xóa bỏ hay thay đổi nó, nếu bạn thực sự "
+            "muốn bật bộ đệm chưa theo dõi",
+            "", "vi");
+        row("ga tar, not Scottish Gaelic",
+            "n ainm Cuir comhadainm nua ar an chéad imleabhar eile (agus gach ceann ina "
+            "dhiaidh) q Tobscoir tar y nó líne nua Lean ar aghaidh",
+            "", "ga");
+        row("id gsettings-desktop-schemas, bagi as in Malay",
+            "Laju penunjuk bagi touchpad. Nilai yang diterima adalah dalam jangkauan [-1..1] "
+            "(dari \"unaccelerated\" atau tak dipercepat sampai \"fast\" atau cepat). Nilai baku "
+            "sistem adalah 0.",
+            "", "id");
+        row("ms gsettings-desktop-schemas, dari as in Indonesian",
+            "Senarai kategori yang mana aplikasi diletak ke dalam folder ini secara lalai, "
+            "selain dari aplikasi yang tersenarai dalam kunci aplikasi.",
+            "", "ms");
+        row("it postgres-15",
+            "Il gestore risorse personalizzato deve essere registrato durante "
+            "l'inizializzazione dei moduli in shared_preload_libraries.",
+            "", "it");
+        row("ro bfd, its ă is not Vietnamese: unsure",
+            "avertisment: B folosește ABI în virgulă mobilă necunoscută (definită de B), B "
+            "utilizează ABI în virgulă mobilă necunoscută",
+            "", "");
+        row("bg git, no letter of its own",
+            "КОНФЛИКТ (преименуване/преименуване): „ “ е преименуван на „ “ в клон „ “, а „ “ "
+            "е преименуван на „ “ в „ “",
+            "", "bg");
     }
     void closeLanguages() {
         QFETCH(QString, text);
