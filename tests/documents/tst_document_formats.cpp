@@ -66,6 +66,9 @@ private slots:
                                      firstText.toUtf8() + "</p><h1>Second Chapter</h1><p>" +
                                      secondText.toUtf8() + "</p></body></html>"
                               << "html" << DocumentFormat::Html << title << true;
+        QFile pdf(QStringLiteral(PARLEVO_TEST_DATA "/documents/two-chapters.pdf"));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QTest::newRow("PDF") << pdf.readAll() << "pdf" << DocumentFormat::Pdf << title << true;
         // Markdown is known by its name only.
         QTest::newRow("Markdown") << ("# First Chapter\n\n" + firstText.toUtf8() +
                                       "\n\n# Second Chapter\n\n" + secondText.toUtf8() + "\n")
