@@ -360,58 +360,47 @@ private slots:
         QVERIFY(errors.isEmpty());
     }
 
-    // The password flow, through the seam: the place for the same with a real encrypted PDF.
+    // A PDF locked with a password ("secret") is opened once the password given is right.
     void aPasswordIsAskedUntilRightOrCancelled_data() {
         QTest::addColumn<QStringList>("answers");  // "" cancels
         QTest::addColumn<QStringList>("asked");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("right at once")
-            << QStringList{"secret"}
-            << QStringList{"\"locked.pdf\" is protected by a password. Enter the password to open "
-                           "it:"}
-            << "Unlocked.";
+        QTest::addColumn<bool>("opened");
+        const QString needed =
+            "\"locked.pdf\" is protected by a password. Enter the password to "
+            "open it:";
+        QTest::newRow("right at once") << QStringList{"secret"} << QStringList{needed} << true;
         QTest::newRow("wrong, then right")
             << QStringList{"guess", "secret"}
-            << QStringList{"\"locked.pdf\" is protected by a password. Enter the password to open "
-                           "it:",
-                           "The password for \"locked.pdf\" is wrong. Enter it again:"}
-            << "Unlocked.";
-        QTest::newRow("cancelled")
-            << QStringList{""}
-            << QStringList{"\"locked.pdf\" is protected by a password. Enter the password to open "
-                           "it:"}
-            << "Kept.";
+            << QStringList{needed, "The password for \"locked.pdf\" is wrong. Enter it again:"}
+            << true;
+        QTest::newRow("cancelled") << QStringList{""} << QStringList{needed} << false;
     }
     void aPasswordIsAskedUntilRightOrCancelled() {
         QFETCH(QStringList, answers);
         QFETCH(QStringList, asked);
-        QFETCH(QString, shown);
-        form->ReadDocument = [](const DocumentReadRequest& request) {
-            DocumentReadResult result;
-            result.format = DocumentFormat::Pdf;
-            if (request.password.isEmpty())
-                result.outcome = DocumentReadOutcome::PasswordNeeded;
-            else if (request.password != "secret")
-                result.outcome = DocumentReadOutcome::PasswordWrong;
-            else
-                request.deliver({"Unlocked.", {}});
-            return result;
-        };
+        QFETCH(bool, opened);
         QStringList questions;
         setPasswordHook([&](const QString&, const QString& text) -> std::optional<QString> {
             questions << text;
             const QString answer = answers.value(questions.size() - 1);
             return answer.isEmpty() ? std::nullopt : std::optional(answer);
         });
-        writeBytes(path("locked.pdf"), "%PDF-1.7");
+        QFile::remove(path("locked.pdf"));
+        QVERIFY(QFile::copy(QStringLiteral(PARLEVO_TEST_DATA "/documents/encrypted.pdf"),
+                            path("locked.pdf")));
         form->Memo1->setPlainText("Kept.");
         const QString title = form->windowTitle();
         QSignalSpy loaded(form.get(), &TForm1::textFileLoaded);
         form->OpenTextFile(path("locked.pdf"));
         QVERIFY(loaded.wait(10000));
         QCOMPARE(questions, asked);
-        QCOMPARE(form->Memo1PlainText(), shown);
-        QCOMPARE(form->windowTitle() == title, shown == "Kept.");
+        if (opened) {
+            QVERIFY(form->Memo1PlainText().startsWith("First Chapter\n\nGrüße aus Köln"));
+            QCOMPARE(form->Memo1Chapters().size(), 2);
+        } else {
+            QCOMPARE(form->Memo1PlainText(), QString("Kept."));
+        }
+        QCOMPARE(form->windowTitle() == title, !opened);
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(errors.isEmpty());
     }
