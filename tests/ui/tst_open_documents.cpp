@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -288,6 +289,12 @@ private slots:
     // reading aloud goes on into what arrives after it started.
     void aDocumentArrivingInPiecesIsReadOn() {
         SteppedReader reader;
+        // Should a check fail while the reader waits, the window's end stops it, and its thread
+        // is done with it before it goes.
+        const auto readerDone = qScopeGuard([this] {
+            form.reset();
+            QThreadPool::globalInstance()->waitForDone();
+        });
         reader.pieces = {{"Arrived first.", {{"Arrived first.", 0, 1}}},
                          {"\n\nArrived later.", {{"Arrived later.", 16, 1}}}};
         form->ReadDocument = [&reader](const DocumentReadRequest& request) {
@@ -332,6 +339,12 @@ private slots:
         QFETCH(bool, firstShown);
         QFETCH(bool, byAnotherOpen);
         SteppedReader reader;
+        // Should a check fail while the reader waits, the window's end stops it, and its thread
+        // is done with it before it goes.
+        const auto readerDone = qScopeGuard([this] {
+            form.reset();
+            QThreadPool::globalInstance()->waitForDone();
+        });
         // Nothing before the first release, when the first piece is not to be shown.
         reader.pieces = {{firstShown ? "Shown." : "", {}}, {"Never shown.", {}}};
         if (!firstShown) reader.pieces.prepend({});
