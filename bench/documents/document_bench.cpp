@@ -1,14 +1,20 @@
 // Opening documents. PDF: a 1,000-page book written with Qt's PDF writer (a few paragraphs a
 // page, a running header with the page number, roman page numbers at the foot): time to the
 // first piece, time to the whole text against pdftotext on the same file, and the memory the
-// reading takes against the text's size.
-#include <QGuiApplication>
+// reading takes against the text's size; then the same book opened in the window: time to its
+// first text there, to the whole, and the window's longest stall meanwhile.
+#include <QDir>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "app/ParlevoApplication.h"
 #include "documents/DocumentReader.h"
 #include "support/PdfBook.h"
+#include "support/StallMeter.h"
 #include "text/TextBench.h"
+#include "ui/Unit1.h"
 
 namespace {
 
@@ -84,19 +90,48 @@ void benchPdf(TextBench::Report& report, const QTemporaryDir& folder) {
                QStringLiteral("over the text's size"));
 }
 
+void benchPdfInWindow(TextBench::Report& report, const QTemporaryDir& folder) {
+    const QString path = folder.filePath(QStringLiteral("book.pdf"));
+    std::vector<double> first, whole, stall;
+    for (int i = 0; i < kRuns; ++i) {
+        TForm1 form;
+        form.show();
+        waitFor([] { return false; }, 200);  // the window settles: its phrase list, its voices
+        QSignalSpy loaded(&form, &TForm1::textFileLoaded);
+        StallMeter stalls;
+        const double start = TextBench::nowMs();
+        form.OpenTextFile(path);
+        waitFor([&] { return !form.Memo1->document()->isEmpty(); }, 60000);
+        first.push_back(TextBench::nowMs() - start);
+        waitFor([&] { return !loaded.isEmpty(); }, 600000);
+        whole.push_back(TextBench::nowMs() - start);
+        stall.push_back(stalls.longest);
+    }
+    report.add("window_pdf_first_text_ms", median(first), "ms",
+               QStringLiteral("Open → the first pages in the text area; goal: < 300"));
+    report.add("window_pdf_whole_ms", median(whole), "ms",
+               QStringLiteral("Open → the whole book in the text area"));
+    report.add("window_pdf_longest_stall_ms", median(stall), "ms",
+               QStringLiteral("the window's longest stall meanwhile; goal: < 50"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Qt's PDF writer lays out text with fonts: a GUI application, without a display.
+    // Qt's PDF writer lays out text with fonts, and the window opens the book: an application
+    // with widgets, without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    ParlevoApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     TextBench::Report report(arguments.contains(QStringLiteral("--json")));
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--pages"));
         at >= 0 && at + 1 < arguments.size())
         pdfPages = std::max(1, arguments[at + 1].toInt());
     QTemporaryDir folder;
+    // The window keeps its phrase file in the folder it starts from.
+    QDir::setCurrent(folder.path());
     benchPdf(report, folder);
+    benchPdfInWindow(report, folder);
     report.print();
     return 0;
 }

@@ -23,6 +23,7 @@
 #include "app/ParlevoApplication.h"
 #include "support/BenchUtil.h"
 #include "support/MonitorRecorder.h"
+#include "support/StallMeter.h"
 #include "support/TestSpeechRuntime.h"
 #include "ui/StringGrid.h"
 #include "ui/TextFileDialog.h"
@@ -77,24 +78,6 @@ QByteArray document50Mb() {
     while (bytes.size() < 50 * 1000 * 1000) bytes += line;
     return bytes;
 }
-
-/// Longest gap between two turns of the event loop while it runs.
-class StallMeter : public QObject {
-public:
-    StallMeter() {
-        connect(&timer, &QTimer::timeout, this, [this] {
-            const double now = monotonicMs();
-            if (last > 0) longest = std::max(longest, now - last);
-            last = now;
-        });
-        timer.start(0);
-    }
-    double longest = 0;
-
-private:
-    QTimer timer;
-    double last = 0;
-};
 
 /// Prints "open_ms rss_growth_mib longest_stall_ms save_ms" for the bare widget or the window.
 int openChild(const QString& kind, const QString& path, const QString& savePath) {
