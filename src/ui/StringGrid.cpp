@@ -20,6 +20,7 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent), rows(new PhraseLis
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWordWrap(false);
     setTabKeyNavigation(false);
+    connect(rows, &PhraseListModel::edited, this, &StringGrid::EditCell);
 }
 
 void StringGrid::setRows(const QStringList& lines) {
