@@ -213,7 +213,8 @@ void TForm1::BitBtn17Click() {
     for (int row = 0; row < StringGrid1->RowCount(); ++row)
         if (!StringGrid1->Cell(row).isEmpty()) ++count;
     if (!askQuestion(
-            tr("Delete the category \"%1\" and its %n phrase(s)?", nullptr, count).arg(name), this))
+            tr("Delete the category \"%1\" and the phrases in it (%2)?").arg(name).arg(count),
+            this))
         return;
     phraseFile->deleteCategory(name);
 }
