@@ -30,5 +30,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void rowEdited(int row, const QString& text);
+
     PhraseListModel* rows;
 };
