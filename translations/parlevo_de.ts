@@ -248,6 +248,33 @@
     </message>
 </context>
 <context>
+    <name>PhraseCategories</name>
+    <message>
+        <source>A category needs a name.</source>
+        <translation>Eine Kategorie braucht einen Namen.</translation>
+    </message>
+    <message>
+        <source>A category&apos;s name cannot hold &quot;/&quot;.</source>
+        <translation>Der Name einer Kategorie darf kein „/“ enthalten.</translation>
+    </message>
+    <message>
+        <source>A category&apos;s name cannot hold line breaks or control characters.</source>
+        <translation>Der Name einer Kategorie darf keine Zeilenumbrüche oder Steuerzeichen enthalten.</translation>
+    </message>
+    <message>
+        <source>A category&apos;s name cannot begin with &quot;.&quot;.</source>
+        <translation>Der Name einer Kategorie darf nicht mit „.“ beginnen.</translation>
+    </message>
+    <message>
+        <source>The name &quot;%1&quot; is too long for a file name.</source>
+        <translation>Der Name „%1“ ist für einen Dateinamen zu lang.</translation>
+    </message>
+    <message>
+        <source>There is already a category named &quot;%1&quot;.</source>
+        <translation>Es gibt schon eine Kategorie namens „%1“.</translation>
+    </message>
+</context>
+<context>
     <name>PredefinedPhrases</name>
     <message>
         <source>Do you want to go on a date with me?</source>
@@ -535,6 +562,10 @@
     <message>
         <source>%1 (%2)</source>
         <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot name a category of phrases.</source>
+        <translation>„%1“ kann keine Kategorie von Sätzen benennen.</translation>
     </message>
 </context>
 <context>
@@ -866,6 +897,66 @@
         <source>It is the document the text was read from; the text is saved as plain text, into a file of its own.</source>
         <translation>Aus diesem Dokument wurde der Text gelesen; der Text wird als reiner Text in einer eigenen Datei gespeichert.</translation>
     </message>
+    <message>
+        <source>Cate&amp;gory:</source>
+        <translation>Kate&amp;gorie:</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>Kategorie</translation>
+    </message>
+    <message>
+        <source>N&amp;ew Category…</source>
+        <translation>&amp;Neue Kategorie …</translation>
+    </message>
+    <message>
+        <source>Rena&amp;me…</source>
+        <translation>U&amp;mbenennen …</translation>
+    </message>
+    <message>
+        <source>De&amp;lete Category…</source>
+        <translation>Kategorie &amp;löschen …</translation>
+    </message>
+    <message>
+        <source>&amp;Speak</source>
+        <translation>&amp;Sprechen</translation>
+    </message>
+    <message>
+        <source>&amp;Edit…</source>
+        <translation>&amp;Bearbeiten …</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Löschen</translation>
+    </message>
+    <message>
+        <source>Undo Delete</source>
+        <translation>Löschen rückgängig machen</translation>
+    </message>
+    <message>
+        <source>A phrase cannot be empty: &quot;%1&quot; is kept. To remove it, press Delete.</source>
+        <translation>Ein Satz kann nicht leer sein: „%1“ bleibt. Zum Entfernen die Entf-Taste drücken.</translation>
+    </message>
+    <message>
+        <source>Own Strings</source>
+        <translation>Eigene Sätze</translation>
+    </message>
+    <message>
+        <source>Name of the new category:</source>
+        <translation>Name der neuen Kategorie:</translation>
+    </message>
+    <message>
+        <source>New name of the category &quot;%1&quot;:</source>
+        <translation>Neuer Name der Kategorie „%1“:</translation>
+    </message>
+    <message>
+        <source>Delete the category &quot;%1&quot; and the phrases in it (%2)?</source>
+        <translation>Die Kategorie „%1“ mit ihren Sätzen (%2) löschen?</translation>
+    </message>
+    <message>
+        <source>The phrase &quot;%1&quot; is in the list already.</source>
+        <translation>Der Satz „%1“ steht schon in der Liste.</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -1022,6 +1113,14 @@
     <message>
         <source>%1. Its old content could not be put back: %2. It is kept in &quot;%3&quot;</source>
         <translation>%1. Ihr alter Inhalt konnte nicht zurückgeschrieben werden: %2. Er liegt in „%3“</translation>
+    </message>
+    <message>
+        <source>Cannot rename file &quot;%1&quot; to &quot;%2&quot;. %3</source>
+        <translation>Die Datei „%1“ kann nicht in „%2“ umbenannt werden. %3</translation>
+    </message>
+    <message>
+        <source>Cannot delete file &quot;%1&quot;. %2</source>
+        <translation>Die Datei „%1“ kann nicht gelöscht werden. %2</translation>
     </message>
 </context>
 <context>

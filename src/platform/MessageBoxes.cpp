@@ -22,6 +22,11 @@ PasswordHook& passwordHook() {
     return instance;
 }
 
+TextHook& textHook() {
+    static TextHook instance;
+    return instance;
+}
+
 ChoiceHook& choiceHook() {
     static ChoiceHook instance;
     return instance;
@@ -107,4 +112,19 @@ std::optional<QString> askPassword(const QString& text, QWidget* parent) {
 
 void setPasswordHook(PasswordHook newHook) {
     passwordHook() = std::move(newHook);
+}
+
+std::optional<QString> askText(const QString& text, const QString& initial, QWidget* parent) {
+    if (textHook()) return textHook()(text, initial);
+    QInputDialog dialog(parent ? parent : QApplication::activeWindow());
+    dialog.setWindowTitle(applicationTitle());
+    dialog.setLabelText(text);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(initial);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
+}
+
+void setTextHook(TextHook newHook) {
+    textHook() = std::move(newHook);
 }

@@ -28,6 +28,11 @@ bool askQuestion(const QString& text, QWidget* parent = nullptr);
 /// over parent, else over the active window.
 std::optional<QString> askPassword(const QString& text, QWidget* parent = nullptr);
 
+/// Asks for a line of text, starting from initial; nullopt when cancelled. The box stands over
+/// parent, else over the active window.
+std::optional<QString> askText(const QString& text, const QString& initial = {},
+                               QWidget* parent = nullptr);
+
 /// Asks a question answered by one of choices (button texts, the first the default) or
 /// Cancel (also Escape); the index of the choice, or -1 for Cancel.
 int askChoice(const QString& text, const QStringList& choices, QWidget* parent = nullptr);
@@ -45,6 +50,10 @@ void setQuestionHook(QuestionHook hook);
 using PasswordHook =
     std::function<std::optional<QString>(const QString& caption, const QString& text)>;
 void setPasswordHook(PasswordHook hook);
+
+/// Tests answer askText here instead of a person; empty means show the real box.
+using TextHook = std::function<std::optional<QString>(const QString& text, const QString& initial)>;
+void setTextHook(TextHook hook);
 
 /// Tests answer askChoice here (an index, or -1) instead of a person; empty means show the box.
 using ChoiceHook = std::function<int(const QString& text, const QStringList& choices)>;

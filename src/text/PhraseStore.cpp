@@ -239,3 +239,26 @@ PhraseStore::RemoveResult PhraseStore::remove(const QString& phrase) const {
     if (!error.isEmpty()) throw EInOutError(error);
     return result;
 }
+
+PhraseStore::ReplaceResult PhraseStore::replace(const QString& phrase,
+                                                const QString& replacement) const {
+    ReplaceResult result;
+    const QString line = asOneLine(replacement);
+    QStringList lines = readLines();
+    const qsizetype at = lines.indexOf(phrase);
+    if (at < 0) return result;
+    result.found = true;
+    if (line == phrase) {
+        result.written = storedAndSorted(lines);
+        return result;
+    }
+    if (lines.contains(line)) {
+        result.duplicate = true;
+        return result;
+    }
+    lines[at] = line;
+    result.written = storedAndSorted(lines);
+    const QString error = rewrite(result.written, nullptr);
+    if (!error.isEmpty()) throw EInOutError(error);
+    return result;
+}

@@ -54,6 +54,15 @@ public:
         QStringList written;
     };
     RemoveResult remove(const QString& phrase) const;
+    /// Puts replacement (as one line) in place of the first line equal (case-sensitive) to
+    /// phrase and rewrites the file sorted, as refresh does. Nothing changes when no line is
+    /// phrase, or when another line already holds the replacement (a duplicate).
+    struct ReplaceResult {
+        bool found = false;
+        bool duplicate = false;
+        QStringList written;
+    };
+    ReplaceResult replace(const QString& phrase, const QString& replacement) const;
 
     /// The phrase as it is stored: each line break (CR LF, CR or LF) becomes one blank.
     static QString asOneLine(QString phrase);

@@ -28,6 +28,20 @@ int PhraseListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant PhraseListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::AccessibleTextRole)
+        return {};
     return phrase(index.row());
+}
+
+Qt::ItemFlags PhraseListModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractListModel::flags(index);
+    if (!phrase(index.row()).isEmpty()) flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool PhraseListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid()) return false;
+    const QString edit = value.toString();
+    if (edit != phrase(index.row())) emit edited(index.row(), edit);
+    return false;
 }

@@ -16,6 +16,7 @@
 
 #include "language/LanguageTag.h"
 #include "text/FileAccess.h"
+#include "text/PhraseCategories.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ const QString VoiceVariantKey = QStringLiteral("voice/variant");
 const QString DetectParagraphLanguageKey = QStringLiteral("voice/detectParagraphLanguage");
 const QString ClearMemoWhenSpeakKey = QStringLiteral("window/clearMemoWhenSpeak");
 const QString WindowGeometryKey = QStringLiteral("window/geometry");
+const QString PhraseCategoryKey = QStringLiteral("phrases/category");
 
 bool isLanguageTag(const QString& text) {
     return text.isEmpty() || LanguageTag::normalised(text) == text.toLower();
@@ -73,6 +75,8 @@ const Setting settings[] = {
     {DetectParagraphLanguageKey, readBool},
     {ClearMemoWhenSpeakKey, readBool},
     {WindowGeometryKey, readBytes},
+    {PhraseCategoryKey,
+     [](const QVariant& value) { return readText(value, PhraseCategories::isSafeName); }},
 };
 
 void warn(const QString& message) {
@@ -172,6 +176,10 @@ bool RememberedSettings::clearMemoWhenSpeak() const {
     return values.value(ClearMemoWhenSpeakKey, false).toBool();
 }
 
+QString RememberedSettings::phraseCategory() const {
+    return values.value(PhraseCategoryKey, PhraseCategories::defaultName()).toString();
+}
+
 QByteArray RememberedSettings::windowGeometry() const {
     return values.value(WindowGeometryKey).toByteArray();
 }
@@ -192,6 +200,12 @@ bool RememberedSettings::setDetectParagraphLanguage(bool detect) {
 
 bool RememberedSettings::setClearMemoWhenSpeak(bool clear) {
     return save(ClearMemoWhenSpeakKey, clear);
+}
+
+bool RememberedSettings::setPhraseCategory(const QString& name) {
+    if (!PhraseCategories::isSafeName(name))
+        return fail(tr("\"%1\" cannot name a category of phrases.").arg(name));
+    return save(PhraseCategoryKey, name);
 }
 
 bool RememberedSettings::setWindowGeometry(const QByteArray& geometry) {

@@ -8,7 +8,7 @@
 #include <memory>
 
 /// The choices the program remembers between runs: the voice, the "Clear Memo when "Speak""
-/// box and the main window's place and size, kept in an INI file.
+/// box, the category of phrases and the main window's place and size, kept in an INI file.
 ///
 /// Reading never fails: a missing, unreadable or damaged file, and any value in it that makes no
 /// sense, give that value's default (with a warning in the log). A damaged file is moved aside to
@@ -42,6 +42,8 @@ public:
     bool detectParagraphLanguage() const;
     /// Whether "Speak" clears the text afterwards. Off by default, as the check box starts.
     bool clearMemoWhenSpeak() const;
+    /// The category of phrases last chosen ("Family"); "Own Strings" until one is chosen.
+    QString phraseCategory() const;
     /// The main window's geometry as QWidget::saveGeometry gives it; empty until saved.
     QByteArray windowGeometry() const;
 
@@ -52,6 +54,8 @@ public:
     bool setDetectParagraphLanguage(bool detect);
     bool setClearMemoWhenSpeak(bool clear);
     bool setWindowGeometry(const QByteArray& geometry);
+    /// Refuses, changing nothing, a name that cannot name a phrase file (PhraseCategories).
+    bool setPhraseCategory(const QString& name);
 
     /// Why the last setter failed, in one sentence; empty after one that worked.
     QString lastError() const { return error; }

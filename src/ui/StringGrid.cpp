@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "platform/ErrorBoundary.h"
 #include "ui/PhraseListModel.h"
 
 StringGrid::StringGrid(QWidget* parent) : QTableView(parent), rows(new PhraseListModel(this)) {
@@ -20,6 +21,11 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent), rows(new PhraseLis
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWordWrap(false);
     setTabKeyNavigation(false);
+    connect(rows, &PhraseListModel::edited, this, guarded(this, &StringGrid::rowEdited));
+}
+
+void StringGrid::rowEdited(int row, const QString& text) {
+    emit EditCell(row, text);
 }
 
 void StringGrid::setRows(const QStringList& lines) {

@@ -7,7 +7,8 @@ class PhraseListModel;
 
 /// A one-column grid of phrases. It reports every selection the user makes (a mouse press,
 /// also on the row already selected, a key that moves to another row, or Return, Enter or
-/// Space on the current row) through SelectCell; filling it never does.
+/// Space on the current row) through SelectCell; filling it never does. A row edited in place
+/// is reported through EditCell and keeps its text until new rows are set.
 class StringGrid : public QTableView {
     Q_OBJECT
 public:
@@ -21,11 +22,15 @@ public:
 
 signals:
     void SelectCell(int ACol, int ARow);
+    /// A row was edited in place (F2 or edit()) to text, which differs from the row's phrase.
+    void EditCell(int ARow, const QString& text);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void rowEdited(int row, const QString& text);
+
     PhraseListModel* rows;
 };

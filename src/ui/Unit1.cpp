@@ -26,6 +26,7 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/Errors.h"
 #include "speech/SpeechLib_TLB.h"
+#include "text/PhraseCategories.h"
 #include "ui/FocusRingStyle.h"
 #include "ui/IconGroupBox.h"
 #include "ui/Metrics.h"
@@ -76,6 +77,7 @@ TForm1::TForm1(QWidget* parent, const QString& settingsFile)
     otherPage->setContentsMargins(0, 0, 0, 0);
     otherPage->addWidget(PageControl2);
     buildCustomPhrasePage();
+    buildPhraseCommands();
     buildPredefinedPhrasePage();
     PageControl1->setCurrentIndex(0);
     PageControl2->setCurrentIndex(0);
@@ -93,6 +95,12 @@ TForm1::TForm1(QWidget* parent, const QString& settingsFile)
     Voices = new VoiceSelection(ComboBox1, ComboBox2, CheckBox2, Label10, *settings, this);
     Voices->setObjectName(QStringLiteral("Voices"));
     CheckBox1->setChecked(settings->clearMemoWhenSpeak());
+    // The category remembered is shown once its file is read (FormShow).
+    currentCategory = settings->phraseCategory();
+    categories = QStringList{PhraseCategories::defaultName()};
+    if (currentCategory != categories.first()) categories << currentCategory;
+    showCategories();
+    setCategory(currentCategory);
     connectHandlers();
     setTabOrder();
     // Typing goes into the text from the start.
@@ -153,6 +161,16 @@ void TForm1::connectHandlers() {
     connect(Edit1, &QLineEdit::returnPressed, this, guarded(this, &TForm1::BitBtn7Click));
     connect(StringGrid1, &StringGrid::SelectCell, this,
             guarded(this, &TForm1::StringGrid1SelectCell));
+    connect(StringGrid1, &StringGrid::EditCell, this, guarded(this, &TForm1::StringGrid1EditCell));
+    connect(SpeakPhrase1, &QAction::triggered, this, guarded(this, &TForm1::SpeakPhrase1Click));
+    connect(EditPhrase1, &QAction::triggered, this, guarded(this, &TForm1::EditPhrase1Click));
+    connect(DeletePhrase1, &QAction::triggered, this, guarded(this, &TForm1::DeletePhrase1Click));
+    connect(UndoDelete1, &QAction::triggered, this, guarded(this, &TForm1::UndoDelete1Click));
+    connect(ComboBox3, &QComboBox::currentIndexChanged, this,
+            [this](int index) { guarded([this, index] { ComboBox3Change(index); })(); });
+    connect(BitBtn15, &QPushButton::clicked, this, guarded(this, &TForm1::BitBtn15Click));
+    connect(BitBtn16, &QPushButton::clicked, this, guarded(this, &TForm1::BitBtn16Click));
+    connect(BitBtn17, &QPushButton::clicked, this, guarded(this, &TForm1::BitBtn17Click));
     connect(phraseFile, &PhraseFileQueue::finished, this,
             guarded(this, &TForm1::showPhraseFileResult));
     for (QPushButton* button : PhraseButtons)
@@ -187,7 +205,8 @@ void TForm1::connectHandlers() {
 
 void TForm1::setTabOrder() {
     const QList<QWidget*> order{PageControl1, TreeView1,    Memo1,     BitBtn3,   BitBtn2,
-                                BitBtn1,      PageControl2, Edit1,     BitBtn7,   StringGrid1,
+                                BitBtn1,      PageControl2, ComboBox3, BitBtn15,  BitBtn16,
+                                BitBtn17,     Edit1,        BitBtn7,   BitBtn11,  StringGrid1,
                                 ScrollBox1,   TrackBar1,    TrackBar2, CheckBox1, ComboBox1,
                                 ComboBox2,    CheckBox2};
     for (qsizetype i = 0; i + 1 < order.size(); ++i) QWidget::setTabOrder(order[i], order[i + 1]);
@@ -218,7 +237,7 @@ void TForm1::FormShow() {
     Panel13->show();
     PageControl2->setCurrentWidget(TabSheet3);
     PageControl1->setCurrentWidget(TabSheet1);
-    phraseFile->refresh(true);
+    phraseFile->refresh(currentCategory, true);
     // The page switches above took the focus along: it goes back into the text.
     Memo1->setFocus();
     // The voices are read on the engine's thread; the chosen one shows when they come, and the

@@ -101,6 +101,17 @@ public:
     QLineEdit* Edit1;
     QPushButton *BitBtn7, *BitBtn11;
     StringGrid* StringGrid1;
+    // The category row: the category shown (one phrase file each), and New, Rename, Delete.
+    QFrame* Panel16;
+    QLabel* Label13;
+    QComboBox* ComboBox3;
+    QPushButton *BitBtn15, *BitBtn16, *BitBtn17;
+    // On the grid's selected row (its context menu and keys): Speak, Edit (F2), Delete (Del).
+    QAction *SpeakPhrase1, *EditPhrase1, *DeletePhrase1;
+    /// Ctrl+Z on the custom phrase page: the last phrase deleted comes back.
+    QAction* UndoDelete1;
+    /// Ctrl+1 to Ctrl+9, anywhere in the window: speak the category's first nine phrases.
+    std::vector<QAction*> PhraseKeys;
 
     // Predefined phrase board, in board order; each button's objectName is its name.
     QScrollArea* ScrollBox1;
@@ -145,6 +156,9 @@ public:
     QString Memo1Text() const;
     /// The text of Memo1 exactly as typed, lines separated by '\n'.
     QString Memo1PlainText() const;
+
+    /// The category of phrases shown ("Own Strings" is the default), named as its file is.
+    QString PhraseCategory() const { return currentCategory; }
 
     /// Speaks one phrase with a fresh voice object and the sliders' rate and volume.
     void SpeakPhrase(const QString& phrase);
@@ -192,6 +206,19 @@ public slots:
     void BitBtn7Click();
     void BitBtn11Click();
     void StringGrid1SelectCell(int ACol, int ARow);
+    /// The grid's selected row: spoken, edited in place, or deleted (as BitBtn11 does).
+    void SpeakPhrase1Click();
+    void EditPhrase1Click();
+    void DeletePhrase1Click();
+    void StringGrid1EditCell(int ARow, const QString& text);
+    void UndoDelete1Click();
+    /// Speaks the phrase in that row of the grid (Ctrl+1 is row 0); nothing past the last.
+    void SpeakPhraseNumber(int row);
+    // Categories.
+    void ComboBox3Change(int index);
+    void BitBtn15Click();  // New…
+    void BitBtn16Click();  // Rename…
+    void BitBtn17Click();  // Delete…
 
     void SaveSpeechAs1Click();
 
@@ -273,6 +300,15 @@ private:
     void ColumnFit();
     void showPhrasePage();
     void showPhraseFileResult(const PhraseFileResult& result);
+    void buildPhraseCommands();
+    /// Fills ComboBox3 with the categories, the shown one chosen.
+    void showCategories();
+    /// The category now shown: the list, the buttons and the settings follow.
+    void setCategory(const QString& name);
+    /// The category's name as the list shows it (the default's in the user's language).
+    QString categoryCaption(const QString& name) const;
+    /// The names the user could confuse with a new name: the files' and the captions'.
+    QStringList categoryNamesTaken() const;
     void openDocument(const QString& path, const QString& password);
     void documentUpdated(DocumentLoad* load, const DocumentLoadUpdate& update);
     /// The first of a document: replaces Memo1's text.
@@ -303,8 +339,19 @@ private:
     bool settingsFailureShown = false;  // settings that cannot be saved are said once a run
     bool formShown = false;
     PhraseFileQueue* phraseFile = nullptr;
-    // A list from the phrase file not yet shown, because a later job was still on its way.
+    // A list from the phrase file not yet shown, because a later job was still on its way,
+    // with its category.
     std::optional<QStringList> unshownPhrases;
+    QString unshownCategory;
+    QString currentCategory;
+    QStringList categories;  // the categories in the folder, the default first
+    bool fillingCategories = false;
+    // The last phrase deleted, for Ctrl+Z, with its category.
+    struct DeletedPhrase {
+        QString category;
+        QString phrase;
+    };
+    std::optional<DeletedPhrase> lastDeleted;
     std::vector<QPointer<QWidget>> hiddenByMinimize;
     // Opening a document: the newest open, nothing of it shown yet; and the document in Memo1
     // while the rest of it is read (its text enters through memo1Filler).

@@ -232,6 +232,38 @@ void TForm1::buildCustomPhrasePage() {
     Panel12->hide();
     column->addWidget(Panel12);
 
+    // The category: a phrase file of its own, chosen here, made, renamed and deleted beside.
+    Panel16 = panel(Panel8, "Panel16");
+    auto* categoryRow = bareLayout<QHBoxLayout>(Panel16);
+    categoryRow->setContentsMargins(0, scaled(2), 0, scaled(2));
+    categoryRow->setSpacing(scaled(4));
+    //: Above the own phrases: which list (a file of its own) they come from.
+    Label13 = named(new QLabel(tr("Cate&gory:"), Panel16), "Label13");
+    Label13->setFont(tahoma(15));
+    ComboBox3 = named(new QComboBox(Panel16), "ComboBox3");
+    ComboBox3->setFont(tahoma(15));
+    ComboBox3->setAccessibleName(tr("Category"));
+    ComboBox3->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ComboBox3->setMinimumContentsLength(16);
+    Label13->setBuddy(ComboBox3);
+    auto textButton = [this](const char* name, const QString& caption) {
+        auto* button = named(new QPushButton(caption, Panel16), name);
+        button->setFont(tahoma(13));
+        button->setCursor(Qt::PointingHandCursor);
+        return button;
+    };
+    //: Makes a new category of phrases.
+    BitBtn15 = textButton("BitBtn15", tr("N&ew Category…"));
+    BitBtn16 = textButton("BitBtn16", tr("Rena&me…"));
+    //: Deletes the category shown, with its phrases (asked first).
+    BitBtn17 = textButton("BitBtn17", tr("De&lete Category…"));
+    categoryRow->addWidget(Label13);
+    categoryRow->addWidget(ComboBox3, 1);
+    categoryRow->addWidget(BitBtn15);
+    categoryRow->addWidget(BitBtn16);
+    categoryRow->addWidget(BitBtn17);
+    column->addWidget(Panel16);
+
     Panel13 = panel(Panel8, "Panel13");
     Panel13->setFixedHeight(scaled(32));
     auto* inputRow = bareLayout<QHBoxLayout>(Panel13);
@@ -253,7 +285,6 @@ void TForm1::buildCustomPhrasePage() {
     };
     BitBtn7 = iconButton("BitBtn7", tr("Add New String"), ownIcon(":/icons/add.svg"));
     BitBtn11 = iconButton("BitBtn11", tr("Delete Old String"), ownIcon(":/icons/delete.svg"));
-    BitBtn11->hide();
     inputRow->addWidget(BitBtn7);
     inputRow->addWidget(BitBtn11);
     column->addWidget(Panel13);

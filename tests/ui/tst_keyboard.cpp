@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -16,6 +18,7 @@
 
 #include "app/Translations.h"
 #include "support/FakeVoice.h"
+#include "ui/StringGrid.h"
 #include "ui/Unit1.h"
 
 namespace {
@@ -152,6 +155,22 @@ private slots:
             }
         }
 
+        // The custom phrase page's own Alt letters clash with no menu nor with each other.
+        QSet<QChar> pageLetters;
+        QStringList pageTexts;
+        for (const QLabel* label : form.TabSheet3->findChildren<QLabel*>())
+            if (label->buddy()) pageTexts << label->text();
+        for (const QPushButton* button : form.TabSheet3->findChildren<QPushButton*>())
+            if (!button->text().isEmpty()) pageTexts << button->text();
+        QCOMPARE(pageTexts.size(), 4);
+        for (const QString& text : pageTexts) {
+            const QChar letter = mnemonicOf(text);
+            QVERIFY2(letter.isLetterOrNumber(), qPrintable(text + " has no Alt letter"));
+            QVERIFY2(!titleLetters.contains(letter) && !pageLetters.contains(letter),
+                     qPrintable(text + " clashes"));
+            pageLetters << letter;
+        }
+
         // Alt and the title's letter open that menu, from the text area, and type nothing.
         showActive(form);
         QTRY_COMPARE(QApplication::focusWidget(), form.Memo1);
@@ -163,6 +182,13 @@ private slots:
             QVERIFY(!QApplication::activePopupWidget());
         }
         QCOMPARE(form.Memo1->toPlainText(), QString());
+
+        // On the custom phrase page, the category's letter reaches the category list.
+        form.PageControl1->setCurrentWidget(form.TabSheet2);
+        form.StringGrid1->setFocus();
+        QTest::keyClick(form.StringGrid1, char(mnemonicOf(form.Label13->text()).toLatin1()),
+                        Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), form.ComboBox3);
     }
 
     void f10OpensTheMenus() {

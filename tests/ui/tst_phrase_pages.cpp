@@ -1,8 +1,13 @@
-// The phrase pages in the real window, offscreen: start-up, Add, Delete, speaking a row or a
-// board button, and errors of the phrase file, with real files in a temporary current folder.
+// The phrase pages in the real window, offscreen: start-up, Add, Delete (by button, key and
+// menu, with undo), Edit, categories, speaking a row, a board button or Ctrl and a digit, and
+// errors of the phrase file, with real files in a temporary current folder.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -22,8 +27,18 @@
 
 namespace {
 
-QByteArray fileBytes() {
-    return FileFaults::contents("Own Strings.pctalk");
+QByteArray fileBytes(const QString& file = "Own Strings.pctalk") {
+    return FileFaults::contents(file);
+}
+
+QStringList categoryList(const TForm1& form) {
+    QStringList names;
+    for (int i = 0; i < form.ComboBox3->count(); ++i) names << form.ComboBox3->itemText(i);
+    return names;
+}
+
+void selectRow(TForm1& form, int row) {
+    form.StringGrid1->setCurrentIndex(form.StringGrid1->model()->index(row, 0));
 }
 
 bool writePhraseFile(const QByteArray& bytes) {
@@ -90,6 +105,18 @@ private slots:
     void cleanup() {
         QDir::setCurrent(startFolder);
         setMessageBoxHook({});
+        setTextHook({});
+        setQuestionHook({});
+    }
+
+    /// startedWindow, active, with the phrase page in front and the grid holding the focus.
+    std::unique_ptr<TForm1> windowOnTheGrid() {
+        auto form = startedWindow();
+        form->PageControl1->setCurrentWidget(form->TabSheet2);
+        form->activateWindow();
+        if (!QTest::qWaitForWindowActive(form.get())) qWarning("the window is not active");
+        form->StringGrid1->setFocus();
+        return form;
     }
 
     void firstStartCreatesTheFileAndOpensOnTheTextPage() {
@@ -271,6 +298,199 @@ private slots:
         const QStringList spoken = speakCalls(*log).filter("Speak(");
         QCOMPARE(spoken.size(), 2);
         QVERIFY(spoken[0].endsWith(":Speak(two,1)") && spoken[1].endsWith(":Speak(two,1)"));
+    }
+
+    void deleteByButtonKeyAndMenuThenUndo() {
+        QVERIFY(writePhraseFile("a\r\nb\r\nc\r\nd\r\n"));
+        auto form = windowOnTheGrid();
+        QVERIFY(form->BitBtn11->isVisible());
+        form->Edit1->setText("a");
+        settle(*form, [&] { QTest::mouseClick(form->BitBtn11, Qt::LeftButton); });
+        QCOMPARE(fileBytes(), QByteArray("b\r\nc\r\nd\r\n"));
+        QCOMPARE(messages, QStringList{"info: String successfully deleted"});
+
+        // The Delete key on the selected row: the grid shows it, no box.
+        form->StringGrid1->setFocus();
+        selectRow(*form, 0);
+        settle(*form, [&] { QTest::keyClick(form->StringGrid1, Qt::Key_Delete); });
+        QCOMPARE(fileBytes(), QByteArray("c\r\nd\r\n"));
+        QCOMPARE(gridRows(*form), QStringList({"c", "d"}));
+        QCOMPARE(messages.size(), 1);
+
+        // The context menu holds the row's commands.
+        QStringList menu;
+        for (const QAction* action : form->StringGrid1->actions()) menu << action->text();
+        QCOMPARE(menu, QStringList({"&Speak", "&Edit…", "&Delete"}));
+        QCOMPARE(form->StringGrid1->contextMenuPolicy(), Qt::ActionsContextMenu);
+        selectRow(*form, 1);
+        settle(*form, [&] { form->DeletePhrase1->trigger(); });
+        QCOMPARE(fileBytes(), QByteArray("c\r\n"));
+
+        // Ctrl+Z on the page puts the last one back, sorted; a second has nothing left to undo.
+        selectRow(*form, 0);
+        settle(*form, [&] { form->DeletePhrase1->trigger(); });
+        QCOMPARE(fileBytes(), QByteArray());
+        settle(*form, [&] { QTest::keyClick(form->StringGrid1, Qt::Key_Z, Qt::ControlModifier); });
+        QCOMPARE(fileBytes(), QByteArray("c\r\n"));
+        QSignalSpy refreshed(form.get(), &TForm1::phrasesRefreshed);
+        QTest::keyClick(form->StringGrid1, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!refreshed.wait(200));
+        // The one deleted by the button is undone in the same way.
+        form->Edit1->setText("c");
+        settle(*form, [&] { form->BitBtn11Click(); });
+        form->ComboBox3->setFocus();  // anywhere on the page
+        settle(*form, [&] { QTest::keyClick(form->ComboBox3, Qt::Key_Z, Qt::ControlModifier); });
+        QCOMPARE(fileBytes(), QByteArray("c\r\n"));
+    }
+
+    void editInPlace() {
+        QVERIFY(writePhraseFile("apple\r\nbanana\r\n"));
+        auto form = windowOnTheGrid();
+        auto editRow = [&](int row, const QString& text) {
+            selectRow(*form, row);
+            QTest::keyClick(form->StringGrid1, Qt::Key_F2);
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            QVERIFY(editor && form->StringGrid1->isAncestorOf(editor));
+            QCOMPARE(editor->text(), form->StringGrid1->Cell(row));
+            editor->selectAll();
+            QTest::keyClick(editor, Qt::Key_Backspace);
+            QTest::keyClicks(editor, text);
+            QTest::keyClick(editor, Qt::Key_Return);
+        };
+        settle(*form, [&] { editRow(1, "Cherry"); });
+        QCOMPARE(fileBytes(), QByteArray("apple\r\nCherry\r\n"));
+        QCOMPARE(gridRows(*form), QStringList({"apple", "Cherry"}));
+        QVERIFY(messages.isEmpty());
+
+        // A text already in the list, and an empty one, are refused and change nothing.
+        settle(*form, [&] { editRow(0, "Cherry"); });
+        QCOMPARE(messages, QStringList{"info: The phrase \"Cherry\" is in the list already."});
+        editRow(0, "");  // the editor hands its text over from the loop
+        QTRY_COMPARE(messages.last(),
+                     QString("info: A phrase cannot be empty: \"apple\" is kept. To remove it, "
+                             "press Delete."));
+        QCOMPARE(fileBytes(), QByteArray("apple\r\nCherry\r\n"));
+        // Only the case changes: that is an edit too, and the order follows it.
+        settle(*form, [&] { editRow(0, "Zebra"); });
+        QCOMPARE(fileBytes(), QByteArray("Cherry\r\nZebra\r\n"));
+    }
+
+    void ctrlAndADigitSpeakTheFirstPhrasesFromAnywhere() {
+        QVERIFY(writePhraseFile("one\r\nthree\r\ntwo\r\n"));
+        auto form = startedWindow();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->Memo1->setFocus();
+        log->take();
+        QTest::keyClick(form->Memo1, Qt::Key_1, Qt::ControlModifier);
+        QTest::keyClick(form->Memo1, Qt::Key_3, Qt::ControlModifier);
+        QTest::keyClick(form->Memo1, Qt::Key_9, Qt::ControlModifier);  // no ninth: nothing
+        const QStringList spoken = speakCalls(*log).filter("Speak(");
+        QCOMPARE(spoken.size(), 2);
+        QVERIFY(spoken[0].endsWith(":Speak(one,1)") && spoken[1].endsWith(":Speak(two,1)"));
+        QCOMPARE(form->Memo1->toPlainText(), QString());
+        QCOMPARE(form->PageControl1->currentWidget(), form->TabSheet1);
+        // No menu item takes these keys.
+        for (const QAction* action : form->findChildren<QAction*>()) {
+            if (form->PhraseKeys.end() !=
+                std::find(form->PhraseKeys.begin(), form->PhraseKeys.end(), action))
+                continue;
+            for (const QAction* key : form->PhraseKeys)
+                QVERIFY2(action->shortcut().isEmpty() || action->shortcut() != key->shortcut(),
+                         qPrintable(action->objectName()));
+        }
+    }
+
+    void categoriesAreFilesOfTheirOwn() {
+        QVERIFY(writePhraseFile("hello\r\n"));
+        const QString settingsFile = folder->filePath("settings.ini");
+        auto form = std::make_unique<TForm1>(nullptr, settingsFile);
+        {
+            QSignalSpy refreshed(form.get(), &TForm1::phrasesRefreshed);
+            form->show();
+            QVERIFY(refreshed.wait(5000));
+        }
+        QCOMPARE(categoryList(*form), QStringList{"Own Strings"});
+        QVERIFY(!form->BitBtn16->isEnabled() && !form->BitBtn17->isEnabled());
+        QString answer;
+        QString asked;
+        setTextHook([&](const QString& text, const QString&) -> std::optional<QString> {
+            asked = text;
+            return answer;
+        });
+
+        // Names that make no file of their own, or clash, are refused before any file changes.
+        for (const char* name : {"", "a/b", ".hidden", "own strings"}) {
+            answer = QString::fromUtf8(name);
+            form->BitBtn15Click();
+        }
+        QCOMPARE(messages, QStringList({"info: A category needs a name.",
+                                        "info: A category's name cannot hold \"/\".",
+                                        "info: A category's name cannot begin with \".\".",
+                                        "info: There is already a category named \"Own "
+                                        "Strings\"."}));
+        QCOMPARE(QDir().entryList({"*.pctalk"}), QStringList{"Own Strings.pctalk"});
+        messages.clear();
+
+        for (const char* name : {"Work", " Family "}) {
+            answer = name;
+            settle(*form, [&] { form->BitBtn15Click(); });
+        }
+        QCOMPARE(asked, QString("Name of the new category:"));
+        QCOMPARE(categoryList(*form), QStringList({"Own Strings", "Family", "Work"}));
+        QCOMPARE(form->PhraseCategory(), QString("Family"));
+        QCOMPARE(form->ComboBox3->currentText(), QString("Family"));
+        QCOMPARE(gridRows(*form), QStringList{""});
+        form->Edit1->setText("Mum");
+        settle(*form, [&] { form->BitBtn7Click(); });
+        QCOMPARE(fileBytes("Family.pctalk"), QByteArray("Mum\r\n"));
+        QCOMPARE(fileBytes(), QByteArray("hello\r\n"));
+        answer = "work";
+        form->BitBtn15Click();
+        QCOMPARE(messages, QStringList{"info: There is already a category named \"Work\"."});
+
+        // Rename keeps the phrases and the place in the sorted list follows the new name.
+        answer = "Zoo";
+        settle(*form, [&] { form->BitBtn16Click(); });
+        QCOMPARE(asked, QString("New name of the category \"Family\":"));
+        QCOMPARE(categoryList(*form), QStringList({"Own Strings", "Work", "Zoo"}));
+        QCOMPARE(form->PhraseCategory(), QString("Zoo"));
+        QVERIFY(!QFile::exists("Family.pctalk"));
+        QCOMPARE(fileBytes("Zoo.pctalk"), QByteArray("Mum\r\n"));
+        QCOMPARE(gridRows(*form), QStringList{"Mum"});
+
+        // Choosing a category in the list shows its phrases; the choice is remembered.
+        settle(*form, [&] { form->ComboBox3->setCurrentIndex(0); });
+        QCOMPARE(gridRows(*form), QStringList{"hello"});
+        settle(*form, [&] { form->ComboBox3->setCurrentIndex(2); });
+        QCOMPARE(gridRows(*form), QStringList{"Mum"});
+        form.reset();
+        form = std::make_unique<TForm1>(nullptr, settingsFile);
+        {
+            QSignalSpy refreshed(form.get(), &TForm1::phrasesRefreshed);
+            form->show();
+            QVERIFY(refreshed.wait(5000));
+        }
+        QCOMPARE(form->ComboBox3->currentText(), QString("Zoo"));
+        QCOMPARE(gridRows(*form), QStringList{"Mum"});
+
+        // Delete asks first; No keeps the file.
+        QString question;
+        bool yes = false;
+        setQuestionHook([&](const QString&, const QString& text) {
+            question = text;
+            return yes;
+        });
+        form->BitBtn17Click();
+        QCOMPARE(question, QString("Delete the category \"Zoo\" and the phrases in it (1)?"));
+        QVERIFY(QFile::exists("Zoo.pctalk"));
+        yes = true;
+        settle(*form, [&] { form->BitBtn17Click(); });
+        QVERIFY(!QFile::exists("Zoo.pctalk"));
+        QCOMPARE(categoryList(*form), QStringList({"Own Strings", "Work"}));
+        QCOMPARE(form->PhraseCategory(), QString("Own Strings"));
+        QCOMPARE(gridRows(*form), QStringList{"hello"});
+        QCOMPARE(fileBytes(), QByteArray("hello\r\n"));
     }
 
     void aFileErrorIsReportedAndTheWindowGoesOn() {

@@ -43,6 +43,7 @@ class TestRememberedSettings : public QObject {
         QCOMPARE(settings.detectParagraphLanguage(), false);
         QCOMPARE(settings.clearMemoWhenSpeak(), false);
         QCOMPARE(settings.windowGeometry(), QByteArray());
+        QCOMPARE(settings.phraseCategory(), QStringLiteral("Own Strings"));
     }
 
 private slots:
@@ -68,6 +69,8 @@ private slots:
             QVERIFY(settings.setDetectParagraphLanguage(true));
             QVERIFY(settings.setClearMemoWhenSpeak(true));
             QVERIFY(settings.setClearMemoWhenSpeak(false));
+            // A comma must not turn the name into a list in the INI text.
+            QVERIFY(settings.setPhraseCategory(QStringLiteral("Food, Drinks")));
             // Replaced by a new file renamed over the old one, never rewritten in place.
             const ino_t before = inodeOf(filePath());
             QVERIFY(settings.setWindowGeometry(everyByte()));
@@ -80,6 +83,7 @@ private slots:
         QCOMPARE(again.detectParagraphLanguage(), true);
         QCOMPARE(again.clearMemoWhenSpeak(), false);
         QCOMPARE(again.windowGeometry(), everyByte());
+        QCOMPARE(again.phraseCategory(), QStringLiteral("Food, Drinks"));
         // No temporary or lock file is left behind.
         QCOMPARE(entries(folder->path()), QStringList{"settings.ini"});
     }
@@ -93,6 +97,12 @@ private slots:
         QVERIFY(!settings.lastError().isEmpty());
         expectWarning("not a voice variant");
         QVERIFY(!settings.setVoiceVariant(QStringLiteral("../m3")));
+        QVERIFY(settings.setPhraseCategory(QStringLiteral("Family")));
+        for (const char* name : {"../Family", ".hidden", ""}) {
+            expectWarning("cannot name a category");
+            QVERIFY(!settings.setPhraseCategory(QString::fromUtf8(name)));
+        }
+        QCOMPARE(settings.phraseCategory(), QStringLiteral("Family"));
         QCOMPARE(settings.voiceLanguage(), QStringLiteral("de"));
         QCOMPARE(settings.voiceVariant(), QStringLiteral("m3"));
         // Empty chooses nothing again.
