@@ -7,8 +7,10 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <deque>
+#include <exception>
 #include <new>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "documents/DocumentErrors.h"
@@ -49,6 +51,10 @@ struct Line {
 
     double height() const { return box.height(); }
 };
+
+// Pages read before the first piece can go, and in each later turn.
+constexpr int kFirstBatch = 4;
+constexpr int kBatch = 16;
 
 struct Page {
     int index = 0;
@@ -459,6 +465,7 @@ DocumentReadResult readPdf(const DocumentReadRequest& request) {
         throw DocumentErrors::damaged(
             request.path, QCoreApplication::translate("PdfReader", "it is not a complete PDF."));
     std::unique_ptr<Poppler::Document> document = Poppler::Document::load(request.path);
+    QByteArray password;  // the one that unlocked it, for a second copy
     if (!document)
         throw DocumentErrors::damaged(
             request.path,
@@ -474,8 +481,12 @@ DocumentReadResult readPdf(const DocumentReadRequest& request) {
         // Passwords are Latin-1 in older PDFs and UTF-8 in those of AES-256.
         const QByteArray latin1 = request.password.toLatin1();
         const QByteArray utf8 = request.password.toUtf8();
+        password = latin1;
         document->unlock(latin1, latin1);
-        if (document->isLocked() && utf8 != latin1) document->unlock(utf8, utf8);
+        if (document->isLocked() && utf8 != latin1) {
+            password = utf8;
+            document->unlock(utf8, utf8);
+        }
         if (document->isLocked()) {
             result.outcome = DocumentReadOutcome::PasswordWrong;
             return result;
@@ -490,12 +501,46 @@ DocumentReadResult readPdf(const DocumentReadRequest& request) {
     QList<OutlineEntry> outline;
     flattenOutline(document->outline(), 1, outline, pages);
     PageFlow flow(request, std::move(outline));
-    for (int index = 0; index < pages; ++index) {
+    // A long document is read by two threads, each with a copy of the document of its own (a
+    // poppler document is used by one thread at a time): the pages of a batch are split
+    // between them and handed on in order. The first batch is small, so the first text comes
+    // at once.
+    std::unique_ptr<Poppler::Document> copy;
+    if (pages >= 2 * kFirstBatch && std::thread::hardware_concurrency() > 1) {
+        copy = Poppler::Document::load(request.path, password, password);
+        if (copy && copy->isLocked()) copy.reset();
+    }
+    for (int first = 0; first < pages;) {
         if (request.stop.stop_requested()) {
             result.outcome = DocumentReadOutcome::Cancelled;
             return result;
         }
-        flow.add(readPage(*document, index));
+        const int end = std::min(pages, first + (first == 0 ? kFirstBatch : kBatch));
+        std::vector<Page> batch(size_t(end - first));
+        const int split = copy ? first + (end - first) / 2 : end;
+        std::exception_ptr helperFailed;
+        std::thread helper;
+        if (split < end)
+            helper = std::thread([&] {
+                try {
+                    for (int index = split; index < end; ++index)
+                        batch[size_t(index - first)] = readPage(*copy, index);
+                } catch (...) {
+                    helperFailed = std::current_exception();
+                }
+            });
+        std::exception_ptr failed;
+        try {
+            for (int index = first; index < split; ++index)
+                batch[size_t(index - first)] = readPage(*document, index);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        if (helper.joinable()) helper.join();
+        if (failed) std::rethrow_exception(failed);
+        if (helperFailed) std::rethrow_exception(helperFailed);
+        for (Page& page : batch) flow.add(std::move(page));
+        first = end;
     }
     flow.finish();
     if (!flow.anyText()) throw DocumentErrors::onlyImages(request.path);
