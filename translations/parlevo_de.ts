@@ -73,6 +73,25 @@
     </message>
 </context>
 <context>
+    <name>DocumentErrors</name>
+    <message>
+        <source>Cannot open file &quot;%1&quot;. The document is damaged: %2</source>
+        <translation>Die Datei „%1“ kann nicht geöffnet werden. Das Dokument ist beschädigt: %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is protected against copying and cannot be read.</source>
+        <translation>„%1“ ist gegen Kopieren geschützt und kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; has no text to read (it is made of images).</source>
+        <translation>„%1“ enthält keinen Text zum Vorlesen (es besteht aus Bildern).</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; unpacks to more than %2 MB, more than a document holds; it was not opened.</source>
+        <translation>„%1“ wird entpackt größer als %2 MB, mehr als ein Dokument enthält; es wurde nicht geöffnet.</translation>
+    </message>
+</context>
+<context>
     <name>Engine</name>
     <message>
         <source>The speech engine has stopped</source>
@@ -899,6 +918,7 @@
     </message>
     <message>
         <source>Cate&amp;gory:</source>
+        <extracomment>Above the own phrases: which list (a file of its own) they come from.</extracomment>
         <translation>Kate&amp;gorie:</translation>
     </message>
     <message>
@@ -907,6 +927,7 @@
     </message>
     <message>
         <source>N&amp;ew Category…</source>
+        <extracomment>Makes a new category of phrases.</extracomment>
         <translation>&amp;Neue Kategorie …</translation>
     </message>
     <message>
@@ -915,6 +936,7 @@
     </message>
     <message>
         <source>De&amp;lete Category…</source>
+        <extracomment>Deletes the category shown, with its phrases (asked first).</extracomment>
         <translation>Kategorie &amp;löschen …</translation>
     </message>
     <message>
@@ -939,6 +961,7 @@
     </message>
     <message>
         <source>Own Strings</source>
+        <extracomment>The first category of phrases, kept in the file &quot;Own Strings.pctalk&quot;.</extracomment>
         <translation>Eigene Sätze</translation>
     </message>
     <message>
