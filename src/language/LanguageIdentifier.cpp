@@ -428,26 +428,26 @@ QString romanceByWords(QStringView text, bool) {
     return QString::fromUtf16(languages[best].tag);
 }
 
-/// Serbian or Macedonian Cyrillic by their letters: ћ ђ are Serbian's, ќ ѓ ѕ Macedonian's.
-QString serbianOrMacedonian(QStringView text, bool) {
-    int serbian = 0, macedonian = 0;
+/// The language of two whose own letters the text holds more of.
+QString byOwnLetters(QStringView text, std::pair<const char16_t*, QStringView> first,
+                     std::pair<const char16_t*, QStringView> second) {
+    int firstCount = 0, secondCount = 0;
     for (const QChar c : text) {
         const QChar lower = c.toLower();
-        serbian += QStringView(u"ћђ").contains(lower);
-        macedonian += QStringView(u"ќѓѕ").contains(lower);
+        firstCount += first.second.contains(lower);
+        secondCount += second.second.contains(lower);
     }
-    return most({{u"sr", serbian}, {u"mk", macedonian}});
+    return most({{first.first, firstCount}, {second.first, secondCount}});
+}
+
+/// Serbian or Macedonian Cyrillic by their letters: ћ ђ are Serbian's, ќ ѓ ѕ Macedonian's.
+QString serbianOrMacedonian(QStringView text, bool) {
+    return byOwnLetters(text, {u"sr", u"ћђ"}, {u"mk", u"ќѓѕ"});
 }
 
 /// Irish or Scottish Gaelic by their accents: Irish writes á é í ó ú, Scottish Gaelic à è ì ò ù.
 QString irishOrScottishGaelic(QStringView text, bool) {
-    int irish = 0, scottish = 0;
-    for (const QChar c : text) {
-        const QChar lower = c.toLower();
-        irish += QStringView(u"áéíóú").contains(lower);
-        scottish += QStringView(u"àèìòù").contains(lower);
-    }
-    return most({{u"ga", irish}, {u"gd", scottish}});
+    return byOwnLetters(text, {u"ga", u"áéíóú"}, {u"gd", u"àèìòù"});
 }
 
 /// Vietnamese by its letters (ư ơ and the vowels with two marks, "được", "bật"; not ă or đ,
