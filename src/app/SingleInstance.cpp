@@ -12,7 +12,7 @@ namespace {
 
 const QString kInterface = QStringLiteral("org.freedesktop.Application");
 
-// RequestName's flag and answers (the D-Bus specification).
+// RequestName's flag and answers (as the session bus defines them).
 constexpr uint kDoNotQueue = 4;
 constexpr uint kPrimaryOwner = 1;
 constexpr uint kAlreadyOwner = 4;
