@@ -299,7 +299,7 @@ QString southSlavic(QStringView text, bool alone) {
         u"treba"_s, u"nema"_s, u"što"_s,  u"šta"_s,    u"gdje"_s,   u"gde"_s,  u"kada"_s,
         u"kad"_s,   u"jer"_s,  u"bez"_s,  u"moguće"_s, u"postoji"_s};
     int cyrillic = 0, latin = 0, slovenian = 0, serboCroatian = 0;
-    int ekavian = 0, ijekavian = 0, croatian = 0, eastern = 0;
+    int ekavian = 0, ijekavian = 0, croatian = 0, eastern = 0, bosnian = 0;
     for (const QChar c : text) {
         if (!c.isLetter()) continue;
         cyrillic += c.script() == QChar::Script_Cyrillic;
@@ -342,7 +342,13 @@ QString southSlavic(QStringView text, bool alone) {
                        u"odaber",  u"popis",     u"spremi",  u"spremanj", u"gumb",     u"sustav",
                        u"pisač",   u"obavijest", u"inačic",  u"redak",    u"retk",     u"stupac",
                        u"stupc",   u"ljusk",     u"tijekom", u"uslijed",  u"okolin"});
-        eastern += (previous == u"da" && word == u"li") || word == u"šta" ||
+        // Bosnian's own spellings: "naprimjer" (Croatian "na primjer"), "historija", "sedmica".
+        bosnian += startsWithAny(word, {u"naprimjer", u"historij", u"sedmic"});
+        // "popis" and "tijekom" in Croatian
+        static const QSet<QString> easternWords = {u"šta"_s,   u"lista"_s,  u"listi"_s,
+                                                   u"listu"_s, u"liste"_s,  u"listom"_s,
+                                                   u"tokom"_s};
+        eastern += (previous == u"da" && word == u"li") || easternWords.contains(word) ||
                    startsWithAny(word, {u"hiljad", u"tačn",      u"tačk",    u"spoljn", u"takođe",
                                         u"opšt",   u"komand",    u"podeš",   u"podes",  u"dozvolj",
                                         u"fajl",   u"sistem",    u"spisak",  u"spisk",  u"fascikl",
@@ -350,13 +356,14 @@ QString southSlavic(QStringView text, bool alone) {
                                         u"kolon",  u"unutrašnj", u"okružen", u"izaber", u"izabra",
                                         u"korišć", u"dejstv", u"interfejs", u"konekcij", u"proksi",
                                         u"taster", u"tastatur", u"ekran", u"nezavisn", u"uslov",
-                                        u"prevazi", u"ikonic", u"definiš", u"definis", u"naprimjer"});
+                                        u"prevazi", u"ikonic", u"definiš", u"definis"});
         previous = word;
     });
     if (alone && slovenian + serboCroatian < 3) return {};
     if (slovenian > serboCroatian) return QStringLiteral("sl");
     if (ekavian > ijekavian) return QStringLiteral("sr");
     const bool ijekavianOnly = ijekavian > ekavian;
+    if (bosnian > 0 && ekavian == 0) return QStringLiteral("bs");
     if (croatian > eastern) return QStringLiteral("hr");
     if (eastern > croatian) return ijekavianOnly ? QStringLiteral("bs") : QStringLiteral("sr bs");
     if (ijekavianOnly) return QStringLiteral("hr bs");
