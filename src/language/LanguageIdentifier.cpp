@@ -140,7 +140,8 @@ QString serbianOrMacedonianLetters(QStringView text) {
 /// Serbian or Macedonian where their own letters are there. Empty when they do not tell (two
 /// kinds of letters, as in Belarusian, or none).
 QString cyrillicByLetters(QStringView text, bool alone) {
-    if (QString serbianOrMacedonian = serbianOrMacedonianLetters(text); !serbianOrMacedonian.isEmpty())
+    if (QString serbianOrMacedonian = serbianOrMacedonianLetters(text);
+        !serbianOrMacedonian.isEmpty())
         return serbianOrMacedonian;
     int russian = 0, ukrainian = 0, bulgarian = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -306,7 +307,11 @@ QString southSlavic(QStringView text, bool alone) {
         latin += c.script() == QChar::Script_Latin;
         serboCroatian += c == u'ć' || c == u'đ' || c == u'Ć' || c == u'Đ';
     }
-    if (cyrillic > latin) return alone ? QString() : QStringLiteral("sr");
+    if (cyrillic > latin) {
+        // Bulgarian's ѝ and ъ, or Macedonian's ѓ ќ ѕ, where the fingerprints said Serbian.
+        const QString letters = cyrillicByLetters(text, alone);
+        return letters.isEmpty() && !alone ? QStringLiteral("sr") : letters;
+    }
     if (alone && std::any_of(text.begin(), text.end(), [](QChar c) {
             return QStringView(u"áéíóúýàèìòùąęłńśźżřěůôäöüõåæøñçşğ").contains(c.toLower());
         }))
@@ -322,17 +327,16 @@ QString southSlavic(QStringView text, bool alone) {
                      (word.endsWith(u"nega") && !word.endsWith(u"njega"));
         serboCroatian += serboCroatianWords.contains(word);
         ijekavian += yat.match(word).hasMatch();
-        ekavian +=
-            word == u"pre" || word == u"gde" || word == u"ovde" || word == u"uvek" ||
-            word == u"vreme" ||
-            startsWithAny(word,
-                          {u"vredn",   u"mest",   u"uspe",    u"primer",  u"primen", u"promen",
-                           u"menja",   u"beleš",  u"sledeć",  u"rešen",   u"reši",   u"deo",
-                           u"delo",    u"deluj",  u"celi",    u"posle",   u"mesec",  u"spreč",
-                           u"zastare", u"videti", u"verovat", u"obavešt",
-                           u"cena",    u"vest",   u"zahtev",  u"odeljak", u"odeljk", u"dodel",
-                           u"bezbedn", u"pomer",  u"smešt",   u"izmen",   u"umest",  u"namer"}) ||
-            word == u"sme";
+        ekavian += word == u"pre" || word == u"gde" || word == u"ovde" || word == u"uvek" ||
+                   word == u"vreme" ||
+                   startsWithAny(
+                       word, {u"vredn",   u"mest",    u"uspe",    u"primer",  u"primen",  u"promen",
+                              u"menja",   u"beleš",   u"sledeć",  u"rešen",   u"reši",    u"deo",
+                              u"delo",    u"deluj",   u"celi",    u"posle",   u"mesec",   u"spreč",
+                              u"zastare", u"videti",  u"verovat", u"obavešt", u"cena",    u"vest",
+                              u"zahtev",  u"odeljak", u"odeljk",  u"dodel",   u"bezbedn", u"pomer",
+                              u"smešt",   u"izmen",   u"umest",   u"namer"}) ||
+                   word == u"sme";
         croatian +=
             word == u"tko" || word == u"s" ||
             startsWithAny(
@@ -345,18 +349,18 @@ QString southSlavic(QStringView text, bool alone) {
         // Bosnian's own spellings: "naprimjer" (Croatian "na primjer"), "historija", "sedmica".
         bosnian += startsWithAny(word, {u"naprimjer", u"historij", u"sedmic"});
         // "popis" and "tijekom" in Croatian
-        static const QSet<QString> easternWords = {u"šta"_s,   u"lista"_s,  u"listi"_s,
-                                                   u"listu"_s, u"liste"_s,  u"listom"_s,
-                                                   u"tokom"_s};
-        eastern += (previous == u"da" && word == u"li") || easternWords.contains(word) ||
-                   startsWithAny(word, {u"hiljad", u"tačn",      u"tačk",    u"spoljn", u"takođe",
-                                        u"opšt",   u"komand",    u"podeš",   u"podes",  u"dozvolj",
-                                        u"fajl",   u"sistem",    u"spisak",  u"spisk",  u"fascikl",
-                                        u"dugm",   u"ukoliko",   u"nalog",   u"sačuva", u"štampa",
-                                        u"kolon",  u"unutrašnj", u"okružen", u"izaber", u"izabra",
-                                        u"korišć", u"dejstv", u"interfejs", u"konekcij", u"proksi",
-                                        u"taster", u"tastatur", u"ekran", u"nezavisn", u"uslov",
-                                        u"prevazi", u"ikonic", u"definiš", u"definis"});
+        static const QSet<QString> easternWords = {u"šta"_s,   u"lista"_s,  u"listi"_s, u"listu"_s,
+                                                   u"liste"_s, u"listom"_s, u"tokom"_s};
+        eastern +=
+            (previous == u"da" && word == u"li") || easternWords.contains(word) ||
+            startsWithAny(
+                word, {u"hiljad", u"tačn",     u"tačk",    u"spoljn",    u"takođe",   u"opšt",
+                       u"komand", u"podeš",    u"podes",   u"dozvolj",   u"fajl",     u"sistem",
+                       u"spisak", u"spisk",    u"fascikl", u"dugm",      u"ukoliko",  u"nalog",
+                       u"sačuva", u"štampa",   u"kolon",   u"unutrašnj", u"okružen",  u"izaber",
+                       u"izabra", u"korišć",   u"dejstv",  u"interfejs", u"konekcij", u"proksi",
+                       u"taster", u"tastatur", u"ekran",   u"nezavisn",  u"uslov",    u"prevazi",
+                       u"ikonic", u"definiš",  u"definis"});
         previous = word;
     });
     if (alone && slovenian + serboCroatian < 3) return {};
@@ -427,10 +431,10 @@ QString romanceByWords(QStringView text, bool) {
         QSet<QString> words;
     } languages[] = {
         {u"it",
-         {u"è"_s,    u"della"_s, u"dei"_s,    u"delle"_s,  u"degli"_s, u"nel"_s,   u"nella"_s,
-          u"alla"_s, u"allo"_s,  u"questo"_s, u"questa"_s, u"sono"_s,  u"gli"_s,   u"essere"_s,
-          u"può"_s,  u"più"_s,   u"di"_s,     u"che"_s,    u"viene"_s, u"stato"_s, u"anche"_s,
-          u"come"_s, u"ed"_s,    u"il"_s,     u"non"_s,    u"nei"_s,   u"tutto"_s, u"tutti"_s,
+         {u"è"_s,    u"della"_s, u"dei"_s,    u"delle"_s,  u"degli"_s, u"nel"_s,        u"nella"_s,
+          u"alla"_s, u"allo"_s,  u"questo"_s, u"questa"_s, u"sono"_s,  u"gli"_s,        u"essere"_s,
+          u"può"_s,  u"più"_s,   u"di"_s,     u"che"_s,    u"viene"_s, u"stato"_s,      u"anche"_s,
+          u"come"_s, u"ed"_s,    u"il"_s,     u"non"_s,    u"nei"_s,   u"tutto"_s,      u"tutti"_s,
           u"deve"_s, u"dal"_s,   u"dalla"_s,  u"sul"_s,    u"sulla"_s, u"impossibile"_s}},
         {u"es",
          {u"los"_s, u"las"_s, u"por"_s, u"para"_s, u"este"_s, u"esta"_s, u"puede"_s, u"más"_s,
