@@ -326,7 +326,8 @@ QString southSlavic(QStringView text, bool alone) {
         slovenian += slovenianWords.contains(word) || word.startsWith(u"nastavitv") ||
                      (word.endsWith(u"nega") && !word.endsWith(u"njega"));
         serboCroatian += serboCroatianWords.contains(word);
-        ijekavian += yat.match(word).hasMatch();
+        // Bosnian writes "vanjski" as Croatian does, Serbian "spoljni": not ekavian either.
+        ijekavian += yat.match(word).hasMatch() || word.startsWith(u"vanjsk");
         ekavian += word == u"pre" || word == u"gde" || word == u"ovde" || word == u"uvek" ||
                    word == u"vreme" ||
                    startsWithAny(
