@@ -283,7 +283,8 @@ QString danishOrNorwegian(QStringView text, bool) {
 /// Serbian by its ekavian spelling ("vreme", "mesto", "primer") against the ijekavian
 /// ("vrijeme", "mjesto", "primjer") of Croatian and Bosnian; Croatian by its own words
 /// ("tko", "točno", "vanjski", "naredba") against those Serbian and Bosnian share ("šta",
-/// "tačno", "spoljni", "komanda", "da li").
+/// "tačno", "spoljni", "komanda", "da li", "ekran", "taster", "uslov", "-definiše"); Bosnian
+/// by those with ijekavian, or by its own spellings ("naprimjer", "historija", "sedmica").
 /// The languages left, best first ("hr bs" when only ijekavian tells), or empty. Alone (with
 /// no candidate from libexttextcat), only text of these languages' letters with several of
 /// their words counts.
