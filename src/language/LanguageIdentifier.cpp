@@ -311,7 +311,8 @@ QString southSlavic(QStringView text, bool alone) {
     if (cyrillic > latin) {
         // Bulgarian's ѝ and ъ, or Macedonian's ѓ ќ ѕ, where the fingerprints said Serbian.
         const QString letters = cyrillicByLetters(text, alone);
-        return letters.isEmpty() && !alone ? QStringLiteral("sr") : letters;
+        // Serbian after them, for an identifier without those languages.
+        return alone ? letters : (letters + u" sr"_s).trimmed();
     }
     if (alone && std::any_of(text.begin(), text.end(), [](QChar c) {
             return QStringView(u"áéíóúýàèìòùąęłńśźżřěůôäöüõåæøñçşğ").contains(c.toLower());
