@@ -283,8 +283,8 @@ QString danishOrNorwegian(QStringView text, bool) {
 /// Serbian by its ekavian spelling ("vreme", "mesto", "primer") against the ijekavian
 /// ("vrijeme", "mjesto", "primjer") of Croatian and Bosnian; Croatian by its own words
 /// ("tko", "točno", "vanjski", "naredba") against those Serbian and Bosnian share ("šta",
-/// "tačno", "spoljni", "komanda", "da li", "ekran", "taster", "uslov", "-definiše"); Bosnian
-/// by those with ijekavian, or by its own spellings ("naprimjer", "historija", "sedmica").
+/// "tačno", "spoljni", "komanda", "da li", "ekran", "taster", "uslov", "definiše"); Bosnian
+/// by those with ijekavian, or by its own spellings ("naprimjer", "historija").
 /// The languages left, best first ("hr bs" when only ijekavian tells), or empty. Alone (with
 /// no candidate from libexttextcat), only text of these languages' letters with several of
 /// their words counts.
@@ -318,8 +318,8 @@ QString southSlavic(QStringView text, bool alone) {
             return QStringView(u"áéíóúýàèìòùąęłńśźżřěůôäöüõåæøñçşğ").contains(c.toLower());
         }))
         return {};
-    // The yat of ijekavian after a consonant ("djeluje", "mjesto", "vrijeme", "spriječiti"),
-    // which ekavian writes as e ("deluje", "mesto", "vreme", "sprečiti").
+    // The yat of ijekavian after a consonant ("djeluje", "mjesto", "vrijeme", "spriječiti")
+    // and as "rje" ("zastarjelo"), which ekavian writes as e ("deluje", "zastarelo").
     static const QRegularExpression yat(
         QStringLiteral("[dtmvpc]je|[bcdfghklmnprstvzšžčćđ]ije[bcdfghklmnprstvzšžčćđ]|rje|^sje"));
     QString previous;
@@ -349,8 +349,9 @@ QString southSlavic(QStringView text, bool alone) {
                        u"odaber",  u"popis",     u"spremi",  u"spremanj", u"gumb",     u"sustav",
                        u"pisač",   u"obavijest", u"inačic",  u"redak",    u"retk",     u"stupac",
                        u"stupc",   u"ljusk",     u"tijekom", u"uslijed",  u"okolin"});
-        // Bosnian's own spellings: "naprimjer" (Croatian "na primjer"), "historija", "sedmica".
-        bosnian += startsWithAny(word, {u"naprimjer", u"historij", u"sedmic"});
+        // Bosnian's own spellings: "naprimjer" (Croatian "na primjer"), "historija" (Serbian
+        // "istorija", Croatian "povijest").
+        bosnian += startsWithAny(word, {u"naprimjer", u"historij"});
         // "popis" and "tijekom" in Croatian
         static const QSet<QString> easternWords = {u"šta"_s,   u"lista"_s,  u"listi"_s, u"listu"_s,
                                                    u"liste"_s, u"listom"_s, u"tokom"_s};
