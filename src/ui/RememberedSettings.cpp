@@ -67,12 +67,13 @@ std::optional<QVariant> readBool(const QVariant& value) {
     return {};
 }
 
-// A whole number in [minimum, maximum], written as text.
+// A whole number in [minimum, maximum]: text from the file, a number from QSettings' cache of
+// a file this process wrote.
 std::optional<QVariant> readInt(const QVariant& value, int minimum, int maximum) {
+    if (value.typeId() != QMetaType::QString && value.typeId() != QMetaType::Int) return {};
     bool isNumber = false;
     const int number = value.toString().toInt(&isNumber);
-    if (value.typeId() != QMetaType::QString || !isNumber || number < minimum || number > maximum)
-        return {};
+    if (!isNumber || number < minimum || number > maximum) return {};
     return QVariant(number);
 }
 

@@ -28,30 +28,26 @@ void ScanHighlight::cover(const QRect& area, const QString& caption, const QFont
 void ScanHighlight::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QColor highlight = palette().color(QPalette::Active, QPalette::Highlight);
+    const QColor highlightedText = palette().color(QPalette::Active, QPalette::HighlightedText);
     if (isItem) {
-        // The item itself in the selection's colours, so it reads as chosen in any theme.
+        // The item itself in the selection's colours, so it reads as chosen in any theme; a
+        // line in the text's colour inside the fill marks its edge.
         painter.fillRect(rect(), highlight);
-        painter.setPen(palette().color(QPalette::Active, QPalette::HighlightedText));
+        painter.setPen(QPen(highlightedText, 2));
+        painter.drawRect(QRectF(rect()).adjusted(4, 4, -4, -4));
         const QRect inside = rect().adjusted(kFrameWidth + 2, 0, -kFrameWidth - 2, 0);
         painter.drawText(inside, Qt::AlignCenter | Qt::TextSingleLine,
                          fontMetrics().elidedText(text, Qt::ElideRight, inside.width()));
-    } else {
-        QColor tint = highlight;
-        tint.setAlpha(50);  // the group's items stay readable under it
-        painter.fillRect(rect(), tint);
+        return;
     }
-    // The frame in the text colour on the item's Highlight fill, in Highlight around a group.
-    QPen pen(isItem ? palette().color(QPalette::Active, QPalette::HighlightedText) : highlight,
-             kFrameWidth);
+    QColor tint = highlight;
+    tint.setAlpha(50);  // the group's items stay readable under it
+    painter.fillRect(rect(), tint);
+    QPen pen(highlight, kFrameWidth);
     pen.setJoinStyle(Qt::MiterJoin);
     painter.setPen(pen);
     const qreal inset = kFrameWidth / 2.0;
     painter.drawRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
-    if (isItem) {
-        // An outer line in Highlight keeps the frame apart from a light background.
-        painter.setPen(QPen(highlight, 2));
-        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
-    }
 }
 
 void revealWidget(QWidget* widget, const QRect& area) {
