@@ -200,7 +200,7 @@ void TForm1::ResetZoom1Click() {
 }
 
 void TForm1::BitBtn18Click() {
-    //: On the Switch Key button while it waits for the key.
+    //: Under the Switch Key button while it waits for the key.
     Label16->setText(tr("Press the key for the switch (Escape keeps the one set)…"));
     Scanner->captureNextKey();
 }
