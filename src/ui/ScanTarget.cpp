@@ -15,8 +15,10 @@ ScanHighlight::ScanHighlight(QWidget* parent) : QWidget(parent) {
     hide();
 }
 
-void ScanHighlight::cover(const QRect& area, const QString& caption, const QFont& font) {
+void ScanHighlight::cover(const QRect& area, const QString& caption, const QFont& font,
+                          Qt::Alignment alignment) {
     text = caption;
+    textAlignment = alignment;
     isItem = !caption.isNull();
     setFont(font);
     setGeometry(area);
@@ -36,7 +38,7 @@ void ScanHighlight::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(highlightedText, 2));
         painter.drawRect(QRectF(rect()).adjusted(4, 4, -4, -4));
         const QRect inside = rect().adjusted(kFrameWidth + 2, 0, -kFrameWidth - 2, 0);
-        painter.drawText(inside, Qt::AlignCenter | Qt::TextSingleLine,
+        painter.drawText(inside, textAlignment | Qt::AlignVCenter | Qt::TextSingleLine,
                          fontMetrics().elidedText(text, Qt::ElideRight, inside.width()));
         return;
     }
@@ -142,7 +144,8 @@ void ItemViewScanTarget::highlight(int first, int count, bool item) {
     area.setRight(list->viewport()->width() - 1);
     ScanHighlight* shown = mark.data();
     if (!shown) mark = shown = new ScanHighlight(list->viewport());
-    shown->cover(area.adjusted(0, -1, 0, 1), item ? caption(first) : QString(), list->font());
+    shown->cover(area.adjusted(0, -1, 0, 1), item ? caption(first) : QString(), list->font(),
+                 Qt::AlignLeft);
 }
 
 void ItemViewScanTarget::clearHighlight() {

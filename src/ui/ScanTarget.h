@@ -37,14 +37,17 @@ public:
     static constexpr int kFrameWidth = 6;
 
     explicit ScanHighlight(QWidget* parent);
-    /// Covers area (in the parent's coordinates); caption set: the item's mark, in font.
-    void cover(const QRect& area, const QString& caption, const QFont& font);
+    /// Covers area (in the parent's coordinates); caption set: the item's mark, in font,
+    /// aligned as the item's own text is.
+    void cover(const QRect& area, const QString& caption, const QFont& font,
+               Qt::Alignment alignment = Qt::AlignCenter);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QString text;
+    Qt::Alignment textAlignment = Qt::AlignCenter;
     bool isItem = false;
 };
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -53,6 +54,21 @@ QStringList speakCalls(FakeVoice::Log& log) {
         return !call.contains("Speak(") && !call.contains("Volume=") && !call.contains("Released");
     });
     return calls;
+}
+
+/// How many pixels of image within area are near colour.
+int pixelsNear(const QImage& image, const QRect& area, QColor colour) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            count += std::abs(pixel.red() - colour.red()) +
+                         std::abs(pixel.green() - colour.green()) +
+                         std::abs(pixel.blue() - colour.blue()) <
+                     40;
+        }
+    }
+    return count;
 }
 
 /// The number of the voice object that made the call ("3:Speak(…)" → 3).
@@ -184,6 +200,50 @@ private slots:
         QVERIFY(!form->Scanner->isOn());
         press(*form, Qt::Key_Return);
         QVERIFY(speakCalls(*log).isEmpty());
+    }
+
+    void theHighlightCanBeSeen_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void theHighlightCanBeSeen() {
+        QFETCH(bool, dark);
+        auto form = startedWindow();
+        if (dark) {
+            QPalette palette = form->palette();
+            palette.setColor(QPalette::Window, QColor(45, 45, 48));
+            palette.setColor(QPalette::Base, QColor(30, 30, 30));
+            palette.setColor(QPalette::Button, QColor(60, 60, 64));
+            palette.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+            palette.setColor(QPalette::Highlight, QColor(61, 174, 233));
+            palette.setColor(QPalette::HighlightedText, QColor(10, 10, 10));
+            form->setPalette(palette);
+        }
+        const QColor highlight = form->palette().color(QPalette::Highlight);
+        const QColor highlightedText = form->palette().color(QPalette::HighlightedText);
+        form->ComboBox4->setCurrentIndex(1);  // Step
+        form->Scanning1->trigger();
+        press(*form, Qt::Key_Space);  // the second group: buttons 8 to 15
+        QWidget* board = form->ScrollBox1->widget();
+        QRect group = form->PhraseButtons[8]->geometry() | form->PhraseButtons[15]->geometry();
+        QImage shot = board->grab().toImage();
+        // A frame at least four pixels thick along the group's left edge, top and bottom.
+        const int middle = group.center().y();
+        QVERIFY(pixelsNear(shot, QRect(group.left() - 2, middle, 8, 1), highlight) >= 4);
+        QVERIFY(pixelsNear(shot, QRect(group.center().x(), group.top() - 2, 1, 8), highlight) >= 4);
+        // No frame around the groups not highlighted.
+        const QRect first = form->PhraseButtons[0]->geometry();
+        QCOMPARE(pixelsNear(shot, QRect(first.left(), first.center().y(), 8, 1), highlight), 0);
+
+        press(*form, Qt::Key_Return);  // its first item, "Who are you?"
+        shot = board->grab().toImage();
+        const QRect item = form->PhraseButtons[8]->geometry();
+        // Filled with the selection's colour, its caption in the selection's text colour.
+        QVERIFY(pixelsNear(shot, item, highlight) > item.width() * item.height() / 2);
+        QVERIFY(pixelsNear(shot, item, highlightedText) > 20);
+        group = form->PhraseButtons[9]->geometry() | form->PhraseButtons[15]->geometry();
+        QCOMPARE(pixelsNear(shot, group.adjusted(0, 4, 0, 0), highlight), 0);
     }
 
     void automaticModeSpeaksWhatTheSwitchChooses() {
