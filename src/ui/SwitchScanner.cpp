@@ -16,7 +16,7 @@ SwitchScanner::SwitchScanner(QWidget* scannedWindow)
 }
 
 SwitchScanner::~SwitchScanner() {
-    setFilter(false);
+    if (qApp) setFilter(false);
 }
 
 void SwitchScanner::addTarget(std::unique_ptr<ScanTarget> target) {
@@ -108,21 +108,22 @@ void SwitchScanner::choose() {
     }
     const int index = chosen.first + std::min(item, chosen.count - 1);
     const QString caption = chosen.target->caption(index);
-    // Back at the first group before the item speaks: what it does may change the lists.
     level = Level::Groups;
     group = 0;
     item = -1;
-    show();
-    restartTimer();
     emit itemChosen(caption);
     chosen.target->choose(index);
+    // Back at the first group, measured after the choice (it may change the lists); its
+    // caption is not given, so nothing is said over the phrase chosen.
+    show(true, false);
+    restartTimer();
 }
 
 void SwitchScanner::refreshHighlight() {
-    if (isOn()) show(false);
+    if (isOn()) show(false, false);
 }
 
-void SwitchScanner::show(bool announce) {
+void SwitchScanner::show(bool announce, bool withCaption) {
     clearHighlights();
     const std::vector<Group> all = groups();
     if (all.empty()) {
@@ -137,7 +138,9 @@ void SwitchScanner::show(bool announce) {
         if (announce) emit highlighted(group, item, shown.target->caption(shown.first + item));
     } else {
         shown.target->highlight(shown.first, shown.count, false);
-        if (announce) emit highlighted(group, -1, shown.target->caption(shown.first));
+        if (announce)
+            emit highlighted(group, -1,
+                             withCaption ? shown.target->caption(shown.first) : QString());
     }
 }
 

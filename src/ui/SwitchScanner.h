@@ -67,7 +67,8 @@ public:
 
 signals:
     /// Each highlight: a group (item -1) or an item, with the item's caption (a group's: its
-    /// first item's); group -1 when there is nothing to scan.
+    /// first item's; none for the first group shown again right after a choice); group -1
+    /// when there is nothing to scan.
     void highlighted(int group, int item, const QString& caption);
     void itemChosen(const QString& caption);
     void keyAssigned(int key);
@@ -84,7 +85,7 @@ private:
         int count;
     };
     std::vector<Group> groups() const;
-    void show(bool announce = true);
+    void show(bool announce = true, bool withCaption = true);
     void clearHighlights();
     void restartTimer();
     void setFilter(bool on);

@@ -118,12 +118,12 @@ private slots:
         QTest::newRow("a pass through a group with no choice goes back to it")
             << "mcmmm" << QStringList{"A0+2", "A2+2", "A2", "A3", "A2+2", "A4+1"};
         QTest::newRow("a choice speaks and starts again at the first group")
-            << "mcmc" << QStringList{"A0+2", "A2+2", "A2", "A3", "A0+2", "chose A3"};
+            << "mcmc" << QStringList{"A0+2", "A2+2", "A2", "A3", "chose A3", "A0+2"};
         QTest::newRow("a group of one item")
-            << "mmcc" << QStringList{"A0+2", "A2+2", "A4+1", "A4", "A0+2", "chose A4"};
+            << "mmcc" << QStringList{"A0+2", "A2+2", "A4+1", "A4", "chose A4", "A0+2"};
         QTest::newRow("the last list after the empty one")
             << "mmmcmmc"
-            << QStringList{"A0+2", "A2+2", "A4+1", "C0+3", "C0", "C1", "C2", "A0+2", "chose C2"};
+            << QStringList{"A0+2", "A2+2", "A4+1", "C0+3", "C0", "C1", "C2", "chose C2", "A0+2"};
     }
     void theOrderOfTheHighlight() {
         QFETCH(QString, switches);
