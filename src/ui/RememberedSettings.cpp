@@ -26,6 +26,14 @@ const QString DetectParagraphLanguageKey = QStringLiteral("voice/detectParagraph
 const QString ClearMemoWhenSpeakKey = QStringLiteral("window/clearMemoWhenSpeak");
 const QString WindowGeometryKey = QStringLiteral("window/geometry");
 const QString PhraseCategoryKey = QStringLiteral("phrases/category");
+const QString ScanningKey = QStringLiteral("scanning/on");
+const QString ScanStepModeKey = QStringLiteral("scanning/stepMode");
+const QString ScanIntervalKey = QStringLiteral("scanning/intervalMs");
+const QString SwitchKeyKey = QStringLiteral("scanning/switchKey");
+const QString SpeakScannedItemsKey = QStringLiteral("scanning/speakItems");
+const QString ZoomKey = QStringLiteral("window/zoomPercent");
+constexpr int MinimumScanInterval = 500, MaximumScanInterval = 5000;
+constexpr int MinimumZoom = 100, MaximumZoom = 300;
 
 bool isLanguageTag(const QString& text) {
     return text.isEmpty() || LanguageTag::normalised(text) == text.toLower();
@@ -59,6 +67,16 @@ std::optional<QVariant> readBool(const QVariant& value) {
     return {};
 }
 
+// A whole number in [minimum, maximum]: text from the file, a number from QSettings' cache of
+// a file this process wrote.
+std::optional<QVariant> readInt(const QVariant& value, int minimum, int maximum) {
+    if (value.typeId() != QMetaType::QString && value.typeId() != QMetaType::Int) return {};
+    bool isNumber = false;
+    const int number = value.toString().toInt(&isNumber);
+    if (!isNumber || number < minimum || number > maximum) return {};
+    return QVariant(number);
+}
+
 std::optional<QVariant> readBytes(const QVariant& value) {
     if (value.typeId() != QMetaType::QByteArray) return {};
     return value;
@@ -77,6 +95,15 @@ const Setting settings[] = {
     {WindowGeometryKey, readBytes},
     {PhraseCategoryKey,
      [](const QVariant& value) { return readText(value, PhraseCategories::isSafeName); }},
+    {ScanningKey, readBool},
+    {ScanStepModeKey, readBool},
+    {ScanIntervalKey,
+     [](const QVariant& value) {
+         return readInt(value, MinimumScanInterval, MaximumScanInterval);
+     }},
+    {SwitchKeyKey, [](const QVariant& value) { return readInt(value, 0, 0x7fffffff); }},
+    {SpeakScannedItemsKey, readBool},
+    {ZoomKey, [](const QVariant& value) { return readInt(value, MinimumZoom, MaximumZoom); }},
 };
 
 void warn(const QString& message) {
@@ -182,6 +209,58 @@ QString RememberedSettings::phraseCategory() const {
 
 QByteArray RememberedSettings::windowGeometry() const {
     return values.value(WindowGeometryKey).toByteArray();
+}
+
+bool RememberedSettings::scanning() const {
+    return values.value(ScanningKey, false).toBool();
+}
+
+bool RememberedSettings::scanStepMode() const {
+    return values.value(ScanStepModeKey, false).toBool();
+}
+
+int RememberedSettings::scanIntervalMs() const {
+    return values.value(ScanIntervalKey, 1500).toInt();
+}
+
+int RememberedSettings::switchKey() const {
+    return values.value(SwitchKeyKey, 0).toInt();
+}
+
+bool RememberedSettings::speakScannedItems() const {
+    return values.value(SpeakScannedItemsKey, false).toBool();
+}
+
+int RememberedSettings::zoomPercent() const {
+    return values.value(ZoomKey, 100).toInt();
+}
+
+bool RememberedSettings::setScanning(bool on) {
+    return save(ScanningKey, on);
+}
+
+bool RememberedSettings::setScanStepMode(bool step) {
+    return save(ScanStepModeKey, step);
+}
+
+bool RememberedSettings::setScanIntervalMs(int milliseconds) {
+    if (milliseconds < MinimumScanInterval || milliseconds > MaximumScanInterval)
+        return fail(tr("%1 ms is not a scanning interval.").arg(milliseconds));
+    return save(ScanIntervalKey, milliseconds);
+}
+
+bool RememberedSettings::setSwitchKey(int key) {
+    return save(SwitchKeyKey, std::max(key, 0));
+}
+
+bool RememberedSettings::setSpeakScannedItems(bool speak) {
+    return save(SpeakScannedItemsKey, speak);
+}
+
+bool RememberedSettings::setZoomPercent(int percent) {
+    if (percent < MinimumZoom || percent > MaximumZoom)
+        return fail(tr("%1 % is not a zoom.").arg(percent));
+    return save(ZoomKey, percent);
 }
 
 bool RememberedSettings::setVoiceLanguage(const QString& tag) {

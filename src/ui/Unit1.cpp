@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -33,6 +34,7 @@
 #include "ui/PhraseFileQueue.h"
 #include "ui/RememberedSettings.h"
 #include "ui/StringGrid.h"
+#include "ui/SwitchScanner.h"
 #include "ui/TextFileDialog.h"
 #include "ui/TextSaveQueue.h"
 #include "ui/Unit2.h"
@@ -84,6 +86,7 @@ TForm1::TForm1(QWidget* parent, const QString& settingsFile)
     buildAttributePanel();
     buildFollowAlongCommands();
     buildRecordingCommands();
+    buildScanning();
     ScrollBox2->setParent(client);
     row->addWidget(PageControl1, 1);
     row->addWidget(ScrollBox2);
@@ -216,6 +219,9 @@ void TForm1::setTabOrder() {
         previous = button;
     }
     QWidget::setTabOrder(previous, TrackBar1);
+    const QList<QWidget*> scanning{CheckBox1, ComboBox4, SpinEdit1, BitBtn18, CheckBox3};
+    for (qsizetype i = 0; i + 1 < scanning.size(); ++i)
+        QWidget::setTabOrder(scanning[i], scanning[i + 1]);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -249,6 +255,7 @@ void TForm1::FormShow() {
             return nullptr;  // no voice object now: Speak will say why
         }
     });
+    if (Scanning1->isChecked()) Scanner->start();
 }
 
 void TForm1::moveEvent(QMoveEvent* event) {

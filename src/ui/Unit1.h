@@ -48,6 +48,9 @@ enum class SpeechExportState;
 struct SpeechExportProgress;
 struct SpeechExportRequest;
 class StringGrid;
+class SwitchScanner;
+class QDoubleSpinBox;
+class WidgetZoom;
 class TForm2;
 class TSpVoice;
 class TextFileDialog;
@@ -81,6 +84,8 @@ public:
     QAction *SpeakFromCursor1, *SpeakSelection1, *PreviousSentence1, *NextSentence1;
     /// F10: opens the menu bar's first menu; in no menu.
     QAction* OpenMenuBar1;
+    // Switch scanning of the phrases (checkable), and the zoom of the phrases and the text.
+    QAction *Scanning1, *ZoomIn1, *ZoomOut1, *ResetZoom1;
 
     // Pages.
     QTabWidget* PageControl1;
@@ -143,11 +148,22 @@ public:
     VoiceSelection* Voices;
     /// Shows the word heard in Memo1.
     SpeechHighlighter* Highlighter;
+    // In "Settings:", scanning: its mode, interval, switch key (Label16 names it) and the
+    // quiet captions.
+    QLabel *Label14, *Label15, *Label16;
+    QComboBox* ComboBox4;
+    QDoubleSpinBox* SpinEdit1;
+    QPushButton* BitBtn18;
+    QCheckBox* CheckBox3;
 
     // Components.
     TSpVoice* SpVoice1;
     TextFileDialog* OpenTextFileDialog1;
     TextFileDialog* SaveTextFileDialog1;
+    /// Says the phrase scanned, quietly, when "Speak items while scanning" is on.
+    TSpVoice* SpVoice2;
+    SwitchScanner* Scanner;
+    WidgetZoom* Zoom;
 
     /// The encoding of the last text file opened, used to save; none before the first open.
     std::optional<TextEncoding> Memo1Encoding;
@@ -191,6 +207,9 @@ public:
     /// once "One File per Chapter", the folder and the format are chosen; album (else
     /// Memo1DocumentName) tags the files.
     void SaveChaptersTo(const QString& folder, AudioFileFormat format, const QString& album = {});
+
+    /// Zooms the phrases and the text to the step nearest percent, and remembers it.
+    void ZoomTo(int percent);
 
 public slots:
     // Speaking commands.
@@ -244,6 +263,12 @@ public slots:
     void OpenFileLocation1Click();
     void About1Click();
     void ExitApplication1Click();
+    void Scanning1Click(bool on);
+    void ZoomIn1Click();
+    void ZoomOut1Click();
+    void ResetZoom1Click();
+    /// Switch Key…: the next key pressed becomes the switch.
+    void BitBtn18Click();
 
 signals:
     /// An Open Text has ended: the file is shown, or it failed, or a command stopped it; for
@@ -274,6 +299,9 @@ private:
     void buildVoiceGroup();
     void buildFollowAlongCommands();
     void buildRecordingCommands();
+    void buildScanning();
+    void showSwitchKey();
+    void scannedItemShown(const QString& caption);
     void speechExportProgressed(SpeechExportProgress progress);
     void speechExportFinished(SpeechExportState outcome, const QString& message);
     /// Memo1's selection, or its whole text, as Save Speech As saves it.
