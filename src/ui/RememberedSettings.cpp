@@ -17,6 +17,7 @@
 #include "language/LanguageTag.h"
 #include "text/FileAccess.h"
 #include "text/PhraseCategories.h"
+#include "text/TypingEcho.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ const QString DetectParagraphLanguageKey = QStringLiteral("voice/detectParagraph
 const QString ClearMemoWhenSpeakKey = QStringLiteral("window/clearMemoWhenSpeak");
 const QString WindowGeometryKey = QStringLiteral("window/geometry");
 const QString PhraseCategoryKey = QStringLiteral("phrases/category");
+const QString KeepHistoryKey = QStringLiteral("history/keep");
+const QString EchoModeKey = QStringLiteral("echo/mode");
 
 bool isLanguageTag(const QString& text) {
     return text.isEmpty() || LanguageTag::normalised(text) == text.toLower();
@@ -77,6 +80,8 @@ const Setting settings[] = {
     {WindowGeometryKey, readBytes},
     {PhraseCategoryKey,
      [](const QVariant& value) { return readText(value, PhraseCategories::isSafeName); }},
+    {KeepHistoryKey, readBool},
+    {EchoModeKey, [](const QVariant& value) { return readText(value, TypingEcho::isModeName); }},
 };
 
 void warn(const QString& message) {
@@ -182,6 +187,23 @@ QString RememberedSettings::phraseCategory() const {
 
 QByteArray RememberedSettings::windowGeometry() const {
     return values.value(WindowGeometryKey).toByteArray();
+}
+
+bool RememberedSettings::keepHistory() const {
+    return values.value(KeepHistoryKey, true).toBool();
+}
+
+QString RememberedSettings::echoMode() const {
+    return values.value(EchoModeKey, TypingEcho::modeName(EchoMode::Off)).toString();
+}
+
+bool RememberedSettings::setKeepHistory(bool keep) {
+    return save(KeepHistoryKey, keep);
+}
+
+bool RememberedSettings::setEchoMode(const QString& mode) {
+    if (!TypingEcho::isModeName(mode)) return fail(tr("\"%1\" is no echo mode.").arg(mode));
+    return save(EchoModeKey, mode);
 }
 
 bool RememberedSettings::setVoiceLanguage(const QString& tag) {

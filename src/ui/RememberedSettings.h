@@ -46,6 +46,10 @@ public:
     QString phraseCategory() const;
     /// The main window's geometry as QWidget::saveGeometry gives it; empty until saved.
     QByteArray windowGeometry() const;
+    /// Whether what is said is kept in the history file. On by default.
+    bool keepHistory() const;
+    /// What is spoken back while typing (TypingEcho::modeName); "off" by default.
+    QString echoMode() const;
 
     /// Refuses, changing nothing, what is not a language tag (empty is allowed).
     bool setVoiceLanguage(const QString& tag);
@@ -56,6 +60,10 @@ public:
     bool setWindowGeometry(const QByteArray& geometry);
     /// Refuses, changing nothing, a name that cannot name a phrase file (PhraseCategories).
     bool setPhraseCategory(const QString& name);
+
+    bool setKeepHistory(bool keep);
+    /// Refuses, changing nothing, a name that is no echo mode.
+    bool setEchoMode(const QString& mode);
 
     /// Why the last setter failed, in one sentence; empty after one that worked.
     QString lastError() const { return error; }
