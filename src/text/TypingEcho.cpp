@@ -4,8 +4,7 @@
 
 namespace {
 
-const std::array<QLatin1StringView, 4> names{QLatin1StringView("off"),
-                                             QLatin1StringView("letters"),
+const std::array<QLatin1StringView, 4> names{QLatin1StringView("off"), QLatin1StringView("letters"),
                                              QLatin1StringView("words"),
                                              QLatin1StringView("sentences")};
 

@@ -52,12 +52,12 @@ bool EchoWhileTyping::eventFilter(QObject* watched, QEvent* event) {
     if (echoMode != EchoMode::Off && event->type() == QEvent::KeyPress && !isReadOnly(watched)) {
         const auto* key = static_cast<QKeyEvent*>(event);
         // Shortcuts type nothing; Shift+Enter in the text area is a line break, too.
-        const Qt::KeyboardModifiers typing = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        const Qt::KeyboardModifiers typing =
+            key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
         if (typing == Qt::NoModifier) {
             const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
             const QString typed = enter ? QStringLiteral("\n") : key->text();
-            const QString said =
-                TypingEcho::finished(textBeforeCursor(watched), typed, echoMode);
+            const QString said = TypingEcho::finished(textBeforeCursor(watched), typed, echoMode);
             if (!said.isEmpty()) {
                 try {
                     say(said);

@@ -23,13 +23,14 @@ void HistoryFileQueue::load(const QString& path) {
 
 void HistoryFileQueue::save(const QString& path, const QList<SpokenEntry>& entries) {
     const int number = ++savesAsked;
-    enqueue(HistoryFileResult::Kind::Save, [this, number, path, entries](HistoryFileResult& result) {
-        // A later save is on its way with newer entries: it writes them.
-        if (number != savesAsked) return;
-        const QString reason = HistoryFile::write(path, entries);
-        if (!reason.isEmpty())
-            result.error = tr("The history could not be saved in %1: %2.").arg(path, reason);
-    });
+    enqueue(
+        HistoryFileResult::Kind::Save, [this, number, path, entries](HistoryFileResult& result) {
+            // A later save is on its way with newer entries: it writes them.
+            if (number != savesAsked) return;
+            const QString reason = HistoryFile::write(path, entries);
+            if (!reason.isEmpty())
+                result.error = tr("The history could not be saved in %1: %2.").arg(path, reason);
+        });
 }
 
 void HistoryFileQueue::remove(const QString& path) {

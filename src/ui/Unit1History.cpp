@@ -157,7 +157,6 @@ void TForm1::buildHistorySettings() {
     Echo->watch(Memo1);
     Echo->watch(Edit1);
     historyFile = new HistoryFileQueue(this);
-
 }
 
 void TForm1::connectHistory() {
@@ -166,8 +165,8 @@ void TForm1::connectHistory() {
     QWidget::setTabOrder(CheckBox3, BitBtn19);
     QWidget::setTabOrder(BitBtn19, ComboBox4);
     QWidget::setTabOrder(ComboBox4, ComboBox1);
-    QWidget* lastOnPages = PhraseButtons.empty() ? static_cast<QWidget*>(ScrollBox1)
-                                                 : PhraseButtons.back();
+    QWidget* lastOnPages =
+        PhraseButtons.empty() ? static_cast<QWidget*>(ScrollBox1) : PhraseButtons.back();
     QWidget::setTabOrder(lastOnPages, ListBox2);
     QWidget::setTabOrder(ListBox2, BitBtn18);
     QWidget::setTabOrder(BitBtn18, TrackBar1);
@@ -195,9 +194,8 @@ void TForm1::connectHistory() {
             settings->setEchoMode(name);
         })();
     });
-    connect(Echo, &EchoWhileTyping::stopped, this, guarded([this] {
-                ComboBox4->setCurrentIndex(int(EchoMode::Off));
-            }));
+    connect(Echo, &EchoWhileTyping::stopped, this,
+            guarded([this] { ComboBox4->setCurrentIndex(int(EchoMode::Off)); }));
     connect(historyFile, &HistoryFileQueue::finished, this,
             guarded(this, &TForm1::showHistoryFileResult));
     // Add stays on the keyboard: Ctrl+Enter in the input (Enter speaks it).

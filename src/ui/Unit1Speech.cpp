@@ -40,7 +40,8 @@ void TForm1::BitBtn1Click() {
         SpVoice1->Disconnect();  // drops the current voice, which ends whatever it was saying
         const QString text = Memo1Text();
         // A short text is kept in the history, as said; a long one is a document to read.
-        if (text.size() < 500) recordUtterance(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        if (text.size() < 500)
+            recordUtterance(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         SpVoice1->Speak(text, SVSFlagsAsync);
         Highlighter->begin(SpokenTextMap(text, 0));
         arrivingSpeech = documentArriving ? ArrivingSpeech::ToTheEnd : ArrivingSpeech::None;
