@@ -96,7 +96,7 @@ std::optional<SpokenEntry> parseLine(QByteArrayView line) {
     const QByteArrayView stamp = line.first(tab);
     if (stamp.size() != 20 || stamp.back() != 'Z') return {};
     QDateTime when = QDateTime::fromString(QString::fromLatin1(stamp), Qt::ISODate);
-    if (!when.isValid()) return {};
+    if (!when.isValid() || when.time().msec() != 0) return {};
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString raw = decoder(line.sliced(tab + 1));
     if (decoder.hasError()) return {};
