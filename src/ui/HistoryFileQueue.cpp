@@ -1,9 +1,22 @@
 #include "ui/HistoryFileQueue.h"
 
+#include <QLocale>
 #include <QMetaObject>
 #include <memory>
 
 #include "platform/ErrorBoundary.h"
+
+// "14:05", or with the date when it was not today; the text on one line.
+QString historyCaption(const SpokenEntry& entry, const QLocale& locale, QDate today) {
+    const QDateTime local = entry.when.toLocalTime();
+    QString when = local.time().toString(QStringLiteral("HH:mm"));
+    if (local.date() != today)
+        when = locale.toString(local.date(), QLocale::ShortFormat) + u' ' + when;
+    QString text = entry.text;
+    for (QChar& c : text)
+        if (c == u'\n' || c == u'\r' || c == u'\t') c = u' ';
+    return when + QStringLiteral("   ") + text;
+}
 
 HistoryFileQueue::HistoryFileQueue(QObject* parent) : QObject(parent) {
     worker.setMaxThreadCount(1);  // one job at a time, in order
@@ -16,6 +29,11 @@ HistoryFileQueue::~HistoryFileQueue() {
 void HistoryFileQueue::load(const QString& path) {
     enqueue(HistoryFileResult::Kind::Load, [path](HistoryFileResult& result) {
         const QString reason = HistoryFile::read(path, result.entries, &result.skipped);
+        const QLocale locale;
+        const QDate today = QDate::currentDate();
+        result.captions.reserve(result.entries.size());
+        for (const SpokenEntry& entry : result.entries)
+            result.captions << historyCaption(entry, locale, today);
         if (!reason.isEmpty())
             result.error = tr("The history in %1 could not be read: %2.").arg(path, reason);
     });

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QDate>
 #include <QList>
+#include <QLocale>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 #include <atomic>
 #include <functional>
@@ -14,9 +17,14 @@ struct HistoryFileResult {
     enum class Kind { Load, Save, Remove };
     Kind kind = Kind::Load;
     QList<SpokenEntry> entries;  // Load: newest first
+    QStringList captions;        // Load: historyCaption of each entry
     int skipped = 0;             // Load: damaged lines left out
     QString error;               // why it failed, in one sentence; empty when it worked
 };
+
+/// How the history's list shows an entry: "14:05", or with the date (in the locale's short
+/// form) when it was not today, then the text on one line.
+QString historyCaption(const SpokenEntry& entry, const QLocale& locale, QDate today);
 
 /// Reads, writes and removes the history file (HistoryFile) off the window's thread, one job
 /// at a time in the order asked, as PhraseFileQueue does for the phrase files: this queue's

@@ -371,7 +371,6 @@ private:
     void connectHistory();
     /// Adds an utterance to the history, and to its file when kept.
     void recordUtterance(const QString& text);
-    void showHistory();
     void saveHistory();
     void showHistoryFileResult(const HistoryFileResult& result);
 

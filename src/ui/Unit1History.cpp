@@ -35,18 +35,6 @@ namespace {
 
 constexpr int StatusMessageMs = 5000;
 
-// "14:05", or with the date when it was not today; the text on one line.
-QString entryCaption(const SpokenEntry& entry) {
-    const QDateTime local = entry.when.toLocalTime();
-    QString when = local.time().toString(QStringLiteral("HH:mm"));
-    if (local.date() != QDate::currentDate())
-        when = QLocale().toString(local.date(), QLocale::ShortFormat) + u' ' + when;
-    QString text = entry.text;
-    for (QChar& c : text)
-        if (c == u'\n' || c == u'\r' || c == u'\t') c = u' ';
-    return when + QStringLiteral("   ") + text;
-}
-
 // Hands the key presses of a widget to a function, which returns true for those it took.
 class KeyFilter : public QObject {
 public:
@@ -212,7 +200,11 @@ void TForm1::connectHistory() {
 void TForm1::setHistoryFolder(const QString& folder) {
     historyFolder = folder;
     historyRead = folder.isEmpty() || !settings->keepHistory();
-    if (!historyRead) historyFile->load(historyFilePath());
+    // Asked from the loop, once the window is shown: the worker reading the file takes no
+    // processor time from building and showing it.
+    if (!historyRead)
+        QMetaObject::invokeMethod(this, guarded([this] { historyFile->load(historyFilePath()); }),
+                                  Qt::QueuedConnection);
 }
 
 QString TForm1::historyFilePath() const {
@@ -221,16 +213,20 @@ QString TForm1::historyFilePath() const {
 }
 
 void TForm1::recordUtterance(const QString& text) {
+    if (text.trimmed().isEmpty()) return;  // the history keeps no blank text
+    const bool merges = !history.isEmpty() && history.entries().first().text == text;
     history.record(text, QDateTime::currentDateTimeUtc());
-    showHistory();
+    // Only the row that changed: a long list is not made again at each utterance.
+    const QString caption =
+        historyCaption(history.entries().first(), QLocale(), QDate::currentDate());
+    if (merges && ListBox2->count() > 0) {
+        ListBox2->item(0)->setText(caption);
+    } else {
+        ListBox2->insertItem(0, caption);
+        while (ListBox2->count() > history.entries().size())
+            delete ListBox2->takeItem(ListBox2->count() - 1);
+    }
     saveHistory();
-}
-
-void TForm1::showHistory() {
-    const QSignalBlocker quiet(ListBox2);
-    ListBox2->clear();
-    for (const SpokenEntry& entry : history.entries()) ListBox2->addItem(entryCaption(entry));
-    if (ListBox2->count() > 0) ListBox2->setCurrentRow(0);
 }
 
 void TForm1::saveHistory() {
@@ -242,11 +238,13 @@ void TForm1::showHistoryFileResult(const HistoryFileResult& result) {
     using Kind = HistoryFileResult::Kind;
     // A failed read leaves the file alone for this run: writing would lose what is in it.
     if (result.kind == Kind::Load && !historyRead && result.error.isEmpty()) {
-        const bool saidMeanwhile = !history.isEmpty();
+        const qsizetype saidMeanwhile = history.entries().size();
         history.appendOlder(result.entries);
         historyRead = true;
-        showHistory();
-        if (saidMeanwhile) saveHistory();
+        // The captions were made with the entries, off this thread.
+        ListBox2->addItems(result.captions.first(history.entries().size() - saidMeanwhile));
+        if (saidMeanwhile == 0 && ListBox2->count() > 0) ListBox2->setCurrentRow(0);
+        if (saidMeanwhile > 0) saveHistory();
         if (result.skipped > 0)
             statusBar()->showMessage(
                 tr("Damaged lines of the history file were left out: %1.").arg(result.skipped),
@@ -270,7 +268,9 @@ void TForm1::SpeakHistoryEntry(int row) {
     if (row < 0 || row >= history.entries().size()) return;
     // Taken out here, and recorded as the newest when spoken.
     const SpokenEntry entry = history.take(row);
+    delete ListBox2->takeItem(row);
     SpeakPhrase(entry.text);
+    ListBox2->setCurrentRow(0);
 }
 
 void TForm1::AddToPhrases1Click() {
@@ -296,7 +296,7 @@ void TForm1::BitBtn19Click() {
                      this))
         return;
     history.clear();
-    showHistory();
+    ListBox2->clear();
     // A file still being read is emptied all the same.
     historyRead = true;
     saveHistory();
