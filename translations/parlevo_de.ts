@@ -1066,6 +1066,10 @@
         <translation>Beschädigte Zeilen der Verlaufsdatei wurden ausgelassen: %1.</translation>
     </message>
     <message>
+        <source>The echo is off: %1</source>
+        <translation>Das Echo ist aus: %1</translation>
+    </message>
+    <message>
         <source>Nothing has been said yet.</source>
         <translation>Es wurde noch nichts gesagt.</translation>
     </message>

@@ -6,7 +6,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "platform/ErrorBoundary.h"
 #include "speech/SpeechLib_TLB.h"
 
 namespace {
@@ -27,6 +26,23 @@ QString textBeforeCursor(QObject* editor) {
     return {};
 }
 
+// The echo's voice: an utterance that fails (the sound server gone) is handed to onFailed
+// instead of being raised at each word.
+class EchoVoice : public TSpVoice {
+public:
+    using TSpVoice::TSpVoice;
+    std::function<void(const QString& reason)> onFailed;
+
+protected:
+    void InvokeEvent(int32_t DispID, const QVariantList& Params) override {
+        if (DispID == DISPID_SVEStreamFailed) {
+            if (onFailed) onFailed(Params.value(1).toString());
+            return;
+        }
+        TSpVoice::InvokeEvent(DispID, Params);
+    }
+};
+
 bool isReadOnly(QObject* editor) {
     if (auto* line = qobject_cast<QLineEdit*>(editor)) return line->isReadOnly();
     if (auto* area = qobject_cast<QPlainTextEdit*>(editor)) return area->isReadOnly();
@@ -38,7 +54,10 @@ bool isReadOnly(QObject* editor) {
 EchoWhileTyping::EchoWhileTyping(QObject* parent, std::function<void(TSpVoice&)> prepareVoice)
     : QObject(parent), prepare(std::move(prepareVoice)) {
     // Made as the window's voice is, connected when it first speaks.
-    echoVoice = new TSpVoice(this);
+    auto* voice = new EchoVoice(this);
+    // Said once: the echo stops rather than failing at every key.
+    voice->onFailed = [this](const QString& reason) { stop(reason); };
+    echoVoice = voice;
     echoVoice->setObjectName(QStringLiteral("EchoVoice"));
     echoVoice->AutoConnect = false;
     echoVoice->ConnectKind = ckRunningOrNew;
@@ -61,16 +80,20 @@ bool EchoWhileTyping::eventFilter(QObject* watched, QEvent* event) {
             if (!said.isEmpty()) {
                 try {
                     say(said);
-                } catch (...) {
-                    // Said once: the echo stops rather than failing at every key.
-                    echoMode = EchoMode::Off;
-                    emit stopped();
-                    handleCurrentException();
+                } catch (const std::exception& error) {
+                    stop(QString::fromUtf8(error.what()));
                 }
             }
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void EchoWhileTyping::stop(const QString& reason) {
+    // Said once, and not in a box: a box would take the keys being typed.
+    if (echoMode == EchoMode::Off) return;
+    echoMode = EchoMode::Off;
+    emit stopped(reason);
 }
 
 void EchoWhileTyping::say(const QString& text) {

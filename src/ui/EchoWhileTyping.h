@@ -24,14 +24,15 @@ public:
     TSpVoice* voice() const { return echoVoice; }
 
 signals:
-    /// The echo could not speak and is off now (the error has gone to the one handler).
-    void stopped();
+    /// The echo could not speak (reason, in one sentence) and is off now.
+    void stopped(const QString& reason);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void say(const QString& text);
+    void stop(const QString& reason);
 
     std::function<void(TSpVoice&)> prepare;
     TSpVoice* echoVoice;

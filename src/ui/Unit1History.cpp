@@ -182,8 +182,14 @@ void TForm1::connectHistory() {
             settings->setEchoMode(name);
         })();
     });
-    connect(Echo, &EchoWhileTyping::stopped, this,
-            guarded([this] { ComboBox4->setCurrentIndex(int(EchoMode::Off)); }));
+    connect(Echo, &EchoWhileTyping::stopped, this, [this](const QString& reason) {
+        guarded([this, reason] {
+            // For this run only: the remembered choice stays, for when the sound is back.
+            const QSignalBlocker quiet(ComboBox4);
+            ComboBox4->setCurrentIndex(int(EchoMode::Off));
+            statusBar()->showMessage(tr("The echo is off: %1").arg(reason));
+        })();
+    });
     connect(historyFile, &HistoryFileQueue::finished, this,
             guarded(this, &TForm1::showHistoryFileResult));
     // Add stays on the keyboard: Ctrl+Enter in the input (Enter speaks it).

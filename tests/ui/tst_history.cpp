@@ -250,6 +250,16 @@ private slots:
         form.reset();
         auto again = startedWindow();  // the mode is remembered
         QCOMPARE(again->ComboBox4->currentIndex(), int(EchoMode::Sentences));
+
+        // An echo that cannot speak turns off and says why in the status bar, not in a box
+        // that would take the keys being typed; the keys still go into the text.
+        log->failSpeakWith = "Cannot connect to the sound server";
+        QTest::keyClicks(again->Memo1, "No sound. Still typing.");
+        QCOMPARE(again->Memo1->toPlainText(), QString("No sound. Still typing."));
+        QCOMPARE(again->ComboBox4->currentIndex(), int(EchoMode::Off));
+        QCOMPARE(again->statusBar()->currentMessage(),
+                 QString("The echo is off: Cannot connect to the sound server"));
+        QVERIFY(messages.isEmpty());
     }
 };
 
