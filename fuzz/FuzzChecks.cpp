@@ -10,6 +10,7 @@
 #include "platform/Errors.h"
 #include "text/LineBreaks.h"
 #include "text/PhraseStore.h"
+#include "text/SpokenHistory.h"
 #include "text/Surrogates.h"
 #include "text/TextFileCodec.h"
 
@@ -354,6 +355,32 @@ QString checkPhraseStore(QByteArrayView input, const QString& folder) {
     } catch (const EInOutError& error) {
         return what + error.Message;
     }
+    return {};
+}
+
+QString checkHistoryFile(QByteArrayView input, const QString& folder) {
+    int skipped = 0;
+    const QList<SpokenEntry> entries = HistoryFile::parse(input, &skipped);
+    if (entries.size() > SpokenHistory::MaxEntries)
+        return QStringLiteral("%1 entries, more than the most kept").arg(entries.size());
+    for (const SpokenEntry& entry : entries) {
+        if (!entry.when.isValid() || entry.when.timeSpec() != Qt::UTC)
+            return QStringLiteral("an entry's time is not a valid UTC time");
+        if (entry.text.trimmed().isEmpty()) return QStringLiteral("an entry's text is blank");
+    }
+    // Times in the file have whole seconds; what the reader gives, the writer gives back.
+    if (HistoryFile::parse(HistoryFile::format(entries)) != entries)
+        return QStringLiteral("the entries differ once written and read back");
+    const QString path = folder + QStringLiteral("/history.tsv");
+    if (const QString reason = HistoryFile::write(path, entries); !reason.isEmpty())
+        return QStringLiteral("the file could not be written: ") + reason;
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || (info.st_mode & 07777) != 0600)
+        return QStringLiteral("the file is not the user's only");
+    QList<SpokenEntry> read;
+    if (const QString reason = HistoryFile::read(path, read); !reason.isEmpty())
+        return QStringLiteral("the file could not be read: ") + reason;
+    if (read != entries) return QStringLiteral("the file gave back other entries");
     return {};
 }
 

@@ -17,6 +17,12 @@ QString checkTextFileCodec(QByteArrayView input, const QString& folder);
 /// collation, the rest is the file. Returns what broke, or an empty string.
 QString checkPhraseStore(QByteArrayView input, const QString& folder);
 
+/// The history file's reader (HistoryFile): the input as the file's bytes. At most
+/// SpokenHistory::MaxEntries entries, each at a valid UTC time with text that is not blank, that
+/// come back the same from their own bytes and from a file written in folder (mode 0600).
+/// Returns what broke, or an empty string.
+QString checkHistoryFile(QByteArrayView input, const QString& folder);
+
 /// PdfReader on the input as a file in folder: no crash, only EFOpenError escapes, and the
 /// chapters of the pieces are in order, each at a line's start inside the text delivered.
 /// Returns what broke, or an empty string.

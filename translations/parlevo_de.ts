@@ -192,6 +192,28 @@
     </message>
 </context>
 <context>
+    <name>HistoryFile</name>
+    <message>
+        <source>The folder %1 cannot be made</source>
+        <translation>Der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryFileQueue</name>
+    <message>
+        <source>The history in %1 could not be read: %2.</source>
+        <translation>Der Verlauf in %1 konnte nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>The history could not be saved in %1: %2.</source>
+        <translation>Der Verlauf konnte nicht in %1 gespeichert werden: %2.</translation>
+    </message>
+    <message>
+        <source>The history file %1 could not be removed: %2.</source>
+        <translation>Die Verlaufsdatei %1 konnte nicht entfernt werden: %2.</translation>
+    </message>
+</context>
+<context>
     <name>LanguageIdentifier</name>
     <message>
         <source>Cannot identify languages: there are no libexttextcat fingerprints in %1.</source>
@@ -593,6 +615,10 @@
     <message>
         <source>%1 % is not a zoom.</source>
         <translation>%1 % ist keine Zoomstufe.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no echo mode.</source>
+        <translation>„%1“ ist keine Echo-Art.</translation>
     </message>
 </context>
 <context>
@@ -1067,6 +1093,77 @@
         <source>%1 chooses.</source>
         <extracomment>%1: the name of a key (&quot;F12&quot;).</extracomment>
         <translation>%1 wählt.</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <extracomment>The page listing what was said, newest first.</extracomment>
+        <translation>Verlauf</translation>
+    </message>
+    <message>
+        <source>What was said</source>
+        <translation>Gesagtes</translation>
+    </message>
+    <message>
+        <source>Add to &amp;Phrases</source>
+        <translation>Zu &amp;Sätzen hinzufügen</translation>
+    </message>
+    <message>
+        <source>&amp;Repeat Last</source>
+        <translation>Letztes &amp;wiederholen</translation>
+    </message>
+    <message>
+        <source>&amp;Keep history</source>
+        <translation>&amp;Verlauf behalten</translation>
+    </message>
+    <message>
+        <source>Clear H&amp;istory…</source>
+        <translation>Verlauf l&amp;eeren …</translation>
+    </message>
+    <message>
+        <source>E&amp;cho:</source>
+        <extracomment>Speaking back what is typed: off, each letter, word or sentence.</extracomment>
+        <translation>E&amp;cho:</translation>
+    </message>
+    <message>
+        <source>Echo while typing</source>
+        <translation>Echo beim Tippen</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <extracomment>Echo while typing: none.</extracomment>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>Letters</source>
+        <translation>Buchstaben</translation>
+    </message>
+    <message>
+        <source>Words</source>
+        <translation>Wörter</translation>
+    </message>
+    <message>
+        <source>Sentences</source>
+        <translation>Sätze</translation>
+    </message>
+    <message>
+        <source>Add New String (Ctrl+Enter)</source>
+        <translation>Neuen Satz hinzufügen (Strg+Eingabe)</translation>
+    </message>
+    <message>
+        <source>Damaged lines of the history file were left out: %1.</source>
+        <translation>Beschädigte Zeilen der Verlaufsdatei wurden ausgelassen: %1.</translation>
+    </message>
+    <message>
+        <source>The echo is off: %1</source>
+        <translation>Das Echo ist aus: %1</translation>
+    </message>
+    <message>
+        <source>Nothing has been said yet.</source>
+        <translation>Es wurde noch nichts gesagt.</translation>
+    </message>
+    <message>
+        <source>Clear the history of what was said? Entries in it: %1.</source>
+        <translation>Den Verlauf des Gesagten leeren? Einträge darin: %1.</translation>
     </message>
 </context>
 <context>

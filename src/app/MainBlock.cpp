@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
@@ -172,6 +173,10 @@ int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&
     // Only what the first paint shows is made before the window: the About window is made at
     // the first "About", the voice lists fill when first used.
     TForm1 Form1(nullptr, RememberedSettings::standardFilePath());
+    // What was said is kept in the user's data folder, named like the settings' folder (the
+    // application's display name holds spaces); read off this thread.
+    Form1.setHistoryFolder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           QStringLiteral("/" PARLEVO_APP_ID));
     // Speech saved as audio files comes from the same runtime, on threads of its own.
     Form1.setSpeechExport(new SpeechExport(speech.voiceMaker(), &Form1));
     if (service) {

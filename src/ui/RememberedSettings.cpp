@@ -17,6 +17,7 @@
 #include "language/LanguageTag.h"
 #include "text/FileAccess.h"
 #include "text/PhraseCategories.h"
+#include "text/TypingEcho.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ const QString SpeakScannedItemsKey = QStringLiteral("scanning/speakItems");
 const QString ZoomKey = QStringLiteral("window/zoomPercent");
 constexpr int MinimumScanInterval = 500, MaximumScanInterval = 5000;
 constexpr int MinimumZoom = 100, MaximumZoom = 300;
+const QString KeepHistoryKey = QStringLiteral("history/keep");
+const QString EchoModeKey = QStringLiteral("echo/mode");
 
 bool isLanguageTag(const QString& text) {
     return text.isEmpty() || LanguageTag::normalised(text) == text.toLower();
@@ -104,6 +107,8 @@ const Setting settings[] = {
     {SwitchKeyKey, [](const QVariant& value) { return readInt(value, 0, 0x7fffffff); }},
     {SpeakScannedItemsKey, readBool},
     {ZoomKey, [](const QVariant& value) { return readInt(value, MinimumZoom, MaximumZoom); }},
+    {KeepHistoryKey, readBool},
+    {EchoModeKey, [](const QVariant& value) { return readText(value, TypingEcho::isModeName); }},
 };
 
 void warn(const QString& message) {
@@ -261,6 +266,23 @@ bool RememberedSettings::setZoomPercent(int percent) {
     if (percent < MinimumZoom || percent > MaximumZoom)
         return fail(tr("%1 % is not a zoom.").arg(percent));
     return save(ZoomKey, percent);
+}
+
+bool RememberedSettings::keepHistory() const {
+    return values.value(KeepHistoryKey, true).toBool();
+}
+
+QString RememberedSettings::echoMode() const {
+    return values.value(EchoModeKey, TypingEcho::modeName(EchoMode::Off)).toString();
+}
+
+bool RememberedSettings::setKeepHistory(bool keep) {
+    return save(KeepHistoryKey, keep);
+}
+
+bool RememberedSettings::setEchoMode(const QString& mode) {
+    if (!TypingEcho::isModeName(mode)) return fail(tr("\"%1\" is no echo mode.").arg(mode));
+    return save(EchoModeKey, mode);
 }
 
 bool RememberedSettings::setVoiceLanguage(const QString& tag) {

@@ -56,6 +56,10 @@ public:
     bool speakScannedItems() const;
     /// The zoom of the phrases and the text, in percent (100 by default).
     int zoomPercent() const;
+    /// Whether what is said is kept in the history file. On by default.
+    bool keepHistory() const;
+    /// What is spoken back while typing (TypingEcho::modeName); "off" by default.
+    QString echoMode() const;
 
     /// Refuses, changing nothing, what is not a language tag (empty is allowed).
     bool setVoiceLanguage(const QString& tag);
@@ -74,6 +78,10 @@ public:
     bool setZoomPercent(int percent);
     /// Refuses, changing nothing, a name that cannot name a phrase file (PhraseCategories).
     bool setPhraseCategory(const QString& name);
+
+    bool setKeepHistory(bool keep);
+    /// Refuses, changing nothing, a name that is no echo mode.
+    bool setEchoMode(const QString& mode);
 
     /// Why the last setter failed, in one sentence; empty after one that worked.
     QString lastError() const { return error; }

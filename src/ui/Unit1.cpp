@@ -86,6 +86,8 @@ TForm1::TForm1(QWidget* parent, const QString& settingsFile)
     buildAttributePanel();
     buildFollowAlongCommands();
     buildRecordingCommands();
+    buildHistoryPage();
+    buildHistorySettings();
     buildScanning();
     ScrollBox2->setParent(client);
     row->addWidget(PageControl1, 1);
@@ -106,6 +108,7 @@ TForm1::TForm1(QWidget* parent, const QString& settingsFile)
     setCategory(currentCategory);
     connectHandlers();
     setTabOrder();
+    connectHistory();
     // Typing goes into the text from the start.
     Memo1->setFocus();
     resize(scaled(986), scaled(690) + MainMenu1->sizeHint().height());
@@ -161,7 +164,7 @@ void TForm1::connectHandlers() {
 
     connect(BitBtn7, &QPushButton::clicked, this, guarded(this, &TForm1::BitBtn7Click));
     connect(BitBtn11, &QPushButton::clicked, this, guarded(this, &TForm1::BitBtn11Click));
-    connect(Edit1, &QLineEdit::returnPressed, this, guarded(this, &TForm1::BitBtn7Click));
+    connect(Edit1, &QLineEdit::returnPressed, this, guarded(this, &TForm1::Edit1Enter));
     connect(StringGrid1, &StringGrid::SelectCell, this,
             guarded(this, &TForm1::StringGrid1SelectCell));
     connect(StringGrid1, &StringGrid::EditCell, this, guarded(this, &TForm1::StringGrid1EditCell));

@@ -10,10 +10,14 @@
 #include <vector>
 
 #include "documents/Document.h"
+#include "text/SpokenHistory.h"
 #include "text/TextFileCodec.h"
 #include "ui/PlainTextFiller.h"
 
 class DocumentLoad;
+class EchoWhileTyping;
+class HistoryFileQueue;
+struct HistoryFileResult;
 struct DocumentLoadUpdate;
 
 class IconGroupBox;
@@ -82,6 +86,8 @@ public:
     QAction* SaveSpeechAs1;
     // Following the speech (Tools).
     QAction *SpeakFromCursor1, *SpeakSelection1, *PreviousSentence1, *NextSentence1;
+    /// F8, anywhere in the window: says the newest utterance of the history again.
+    QAction* RepeatLast1;
     /// F10: opens the menu bar's first menu; in no menu.
     QAction* OpenMenuBar1;
     // Switch scanning of the phrases (checkable), and the zoom of the phrases and the text.
@@ -118,6 +124,13 @@ public:
     /// Ctrl+1 to Ctrl+9, anywhere in the window: speak the category's first nine phrases.
     std::vector<QAction*> PhraseKeys;
 
+    // The history page: what was said, newest first; a click or Enter says an entry again.
+    QWidget* TabSheet5;
+    QListWidget* ListBox2;
+    QPushButton* BitBtn18;  // Add to Phrases
+    // On the list's selected entry (its context menu): Speak, Add to Phrases.
+    QAction *SpeakHistory1, *AddToPhrases1;
+
     // Predefined phrase board, in board order; each button's objectName is its name.
     QScrollArea* ScrollBox1;
     std::vector<QPushButton*> PhraseButtons;
@@ -138,6 +151,12 @@ public:
     QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6;
     QSlider *TrackBar1, *TrackBar2;
     QCheckBox* CheckBox1;
+    // In "Settings:": Keep history, Clear History, and the echo while typing.
+    QCheckBox* CheckBox3;
+    QPushButton* BitBtn19;
+    QLabel* Label14;
+    QComboBox* ComboBox4;
+    EchoWhileTyping* Echo;
     // The voice: language, variant, and a language found for each paragraph.
     QFrame* Panel14;
     IconGroupBox* GroupBox6;
@@ -178,6 +197,13 @@ public:
 
     /// Speaks one phrase with a fresh voice object and the sliders' rate and volume.
     void SpeakPhrase(const QString& phrase);
+
+    /// The folder of the history file ("history.tsv"); set before the window is shown. Empty
+    /// (the default) keeps the history in memory only.
+    void setHistoryFolder(const QString& folder);
+    QString historyFilePath() const;
+    /// What was said, newest first.
+    const SpokenHistory& History() const { return history; }
     /// Puts text in Memo1 in place of its own and speaks it, as Speak does.
     void SpeakText(const QString& text);
 
@@ -238,6 +264,15 @@ public slots:
     void BitBtn15Click();  // New…
     void BitBtn16Click();  // Rename…
     void BitBtn17Click();  // Delete…
+    // History.
+    void RepeatLast1Click();
+    /// Says the history's entry in that row again; it becomes the newest.
+    void SpeakHistoryEntry(int row);
+    void AddToPhrases1Click();
+    void CheckBox3Click(bool keep);
+    void BitBtn19Click();  // Clear History…
+    /// Enter in the phrase input: says its text, which stays selected.
+    void Edit1Enter();
 
     void SaveSpeechAs1Click();
 
@@ -281,6 +316,8 @@ signals:
     void textFileSaved();
     /// A Save Speech As has ended, whatever its outcome; for tests and benchmarks.
     void speechSaved();
+    /// The history file work asked so far is done (read, written or removed, or failed).
+    void historyFileDone();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -357,6 +394,13 @@ private:
     /// Goes on reading a document that arrived after the utterance's text.
     void speakArrived();
     void textSaveFinished(const std::exception_ptr& error);
+    void buildHistoryPage();
+    void buildHistorySettings();
+    void connectHistory();
+    /// Adds an utterance to the history, and to its file when kept.
+    void recordUtterance(const QString& text);
+    void saveHistory();
+    void showHistoryFileResult(const HistoryFileResult& result);
 
     std::unique_ptr<RememberedSettings> settings;
     SpeechExport* speechExport = nullptr;
@@ -409,4 +453,11 @@ private:
     // Memo1's text with CR LF, kept until it changes, so speaking a large document again
     // (or right after opening it) hands it over at once.
     mutable std::optional<QString> memo1TextCache;
+    SpokenHistory history;
+    HistoryFileQueue* historyFile = nullptr;
+    QString historyFolder;
+    // The file is read once at start; nothing is written before, so it is never overwritten
+    // by the few utterances said while it is read.
+    bool historyRead = false;
+    bool historyFailureShown = false;  // a history that cannot be saved is said once a run
 };

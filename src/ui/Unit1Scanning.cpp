@@ -110,11 +110,14 @@ void TForm1::buildScanning() {
         std::vector<QAbstractButton*>(PhraseButtons.begin(), PhraseButtons.end())));
     Scanner->addTarget(std::make_unique<ItemViewScanTarget>(
         StringGrid1, [this](int row) { StringGrid1SelectCell(0, row); }));
+    Scanner->addTarget(std::make_unique<ItemViewScanTarget>(
+        ListBox2, [this](int row) { SpeakHistoryEntry(row); }));
 
     Zoom = new WidgetZoom(this);
     Zoom->setObjectName(QStringLiteral("Zoom"));
     Zoom->add(Memo1);
     Zoom->add(StringGrid1);
+    Zoom->add(ListBox2);
     for (QPushButton* button : PhraseButtons) Zoom->add(button);
 
     // The remembered choices; scanning itself starts once the window is shown (FormShow).

@@ -39,6 +39,9 @@ void TForm1::BitBtn1Click() {
     } else {
         SpVoice1->Disconnect();  // drops the current voice, which ends whatever it was saying
         const QString text = Memo1Text();
+        // A short text is kept in the history, as said; a long one is a document to read.
+        if (text.size() < 500)
+            recordUtterance(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         SpVoice1->Speak(text, SVSFlagsAsync);
         Highlighter->begin(SpokenTextMap(text, 0));
         arrivingSpeech = documentArriving ? ArrivingSpeech::ToTheEnd : ArrivingSpeech::None;
@@ -91,6 +94,7 @@ void TForm1::SpeakText(const QString& text) {
 }
 
 void TForm1::SpeakPhrase(const QString& phrase) {
+    recordUtterance(phrase);
     Highlighter->end();
     arrivingSpeech = ArrivingSpeech::None;  // a phrase is not Memo1's text: it shows nowhere in it
     SpVoice1->Disconnect();

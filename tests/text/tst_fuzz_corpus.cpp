@@ -42,6 +42,13 @@ private slots:
         QVERIFY2(broken.isEmpty(), qPrintable(broken));
     }
 
+    void historyFile_data() { addFiles("history_file"); }
+    void historyFile() {
+        QFETCH(QString, path);
+        const QString broken = FuzzChecks::checkHistoryFile(read(path), folder.path());
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
+    }
+
     void pdfReader_data() { addFiles("pdf_reader"); }
     void pdfReader() {
         QFETCH(QString, path);

@@ -1,6 +1,7 @@
 // The window by keyboard alone: the menus' Alt letters in English and German, F10, where the
 // focus is at start, Tab and Ctrl+Tab in the text area, and focus marks that can be seen in a
 // light and a dark palette.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 
 #include "app/Translations.h"
 #include "support/FakeVoice.h"
+#include "ui/IconGroupBox.h"
 #include "ui/StringGrid.h"
 #include "ui/Unit1.h"
 
@@ -171,6 +173,34 @@ private slots:
             pageLetters << letter;
         }
 
+        // The "Settings:" group stands beside every page: its letters clash with no menu, no
+        // letter of the custom phrase page, nor each other; the history page's with no menu and
+        // no letter of the group.
+        auto lettersOf = [](const QWidget* holder) {
+            QStringList texts;
+            for (const QAbstractButton* button : holder->findChildren<QAbstractButton*>())
+                if (button->text().contains(u'&')) texts << button->text();
+            for (const QLabel* label : holder->findChildren<QLabel*>())
+                if (label->buddy()) texts << label->text();
+            return texts;
+        };
+        QSet<QChar> settingsLetters;
+        const QStringList settingsTexts = lettersOf(form.GroupBox4);
+        QCOMPARE(settingsTexts.size(), 3);
+        for (const QString& text : settingsTexts) {
+            const QChar letter = mnemonicOf(text);
+            QVERIFY2(letter.isLetterOrNumber() && !titleLetters.contains(letter) &&
+                         !pageLetters.contains(letter) && !settingsLetters.contains(letter),
+                     qPrintable(text + " clashes"));
+            settingsLetters << letter;
+        }
+        for (const QString& text : lettersOf(form.TabSheet5)) {
+            const QChar letter = mnemonicOf(text);
+            QVERIFY2(letter.isLetterOrNumber() && !titleLetters.contains(letter) &&
+                         !settingsLetters.contains(letter),
+                     qPrintable(text + " clashes"));
+        }
+
         // Alt and the title's letter open that menu, from the text area, and type nothing.
         showActive(form);
         QTRY_COMPARE(QApplication::focusWidget(), form.Memo1);
@@ -189,6 +219,23 @@ private slots:
         QTest::keyClick(form.StringGrid1, char(mnemonicOf(form.Label13->text()).toLatin1()),
                         Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), form.ComboBox3);
+    }
+
+    void eachKeyOfTheWindowIsTakenOnce() {
+        // Keys that work anywhere in the window (F8 for Repeat Last among them) mean one
+        // command each.
+        TForm1 form;
+        QMap<QKeySequence, QString> taken;
+        for (const QAction* action : form.findChildren<QAction*>()) {
+            if (action->shortcutContext() == Qt::WidgetShortcut) continue;
+            for (const QKeySequence& key : action->shortcuts()) {
+                QVERIFY2(!taken.contains(key),
+                         qPrintable(key.toString() + " is taken by " + taken.value(key) + " and " +
+                                    action->objectName()));
+                taken.insert(key, action->objectName());
+            }
+        }
+        QCOMPARE(taken.value(QKeySequence(Qt::Key_F8)), QString("RepeatLast1"));
     }
 
     void f10OpensTheMenus() {

@@ -265,8 +265,9 @@ private slots:
         form->BitBtn11Click();
         form->BitBtn11Click();
         form->Edit1->setText("c");
-        QTest::keyClick(form->Edit1, Qt::Key_Return);
-        QTest::keyClick(form->Edit1, Qt::Key_Return);
+        // Ctrl+Enter adds (Enter speaks the input).
+        QTest::keyClick(form->Edit1, Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClick(form->Edit1, Qt::Key_Return, Qt::ControlModifier);
         QTRY_COMPARE(messages, QStringList{"info: String successfully deleted"});
         QTRY_COMPARE(gridRows(*form), QStringList({"b", "c"}));
         QCOMPARE(fileBytes(), QByteArray("b\r\nc\r\n"));
