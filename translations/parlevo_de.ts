@@ -1032,9 +1032,9 @@
         <translation>&amp;Originalgröße</translation>
     </message>
     <message>
-        <source>Scanning:</source>
+        <source>Sc&amp;anning:</source>
         <extracomment>How the phrases are scanned: Automatic (a timer moves) or Step (a second switch moves).</extracomment>
-        <translation>Scannen:</translation>
+        <translation>Scan-Mod&amp;us:</translation>
     </message>
     <message>
         <source>Automatic</source>
@@ -1049,9 +1049,9 @@
         <translation>Scan-Modus</translation>
     </message>
     <message>
-        <source>Interval:</source>
+        <source>Inte&amp;rval:</source>
         <extracomment>The time each group or phrase stays highlighted while scanning.</extracomment>
-        <translation>Intervall:</translation>
+        <translation>Inte&amp;rvall:</translation>
     </message>
     <message>
         <source> s</source>
@@ -1063,13 +1063,13 @@
         <translation>Scan-Intervall</translation>
     </message>
     <message>
-        <source>Switch Key…</source>
+        <source>S&amp;witch Key…</source>
         <extracomment>Asks for the key that acts as the switch; the next key pressed is taken.</extracomment>
-        <translation>Schaltertaste …</translation>
+        <translation>Schalter&amp;taste …</translation>
     </message>
     <message>
-        <source>Speak items while scanning</source>
-        <translation>Einträge beim Scannen vorlesen</translation>
+        <source>&amp;Speak items while scanning</source>
+        <translation>E&amp;inträge beim Scannen vorlesen</translation>
     </message>
     <message>
         <source>Press the key for the switch (Escape keeps the one set)…</source>

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -221,10 +222,15 @@ void TForm1::setTabOrder() {
         QWidget::setTabOrder(previous, button);
         previous = button;
     }
-    QWidget::setTabOrder(previous, TrackBar1);
-    const QList<QWidget*> scanning{CheckBox1, ComboBox4, SpinEdit1, BitBtn18, CheckBox3};
-    for (qsizetype i = 0; i + 1 < scanning.size(); ++i)
-        QWidget::setTabOrder(scanning[i], scanning[i + 1]);
+    // The history page follows the board.
+    QWidget::setTabOrder(previous, ListBox2);
+    QWidget::setTabOrder(ListBox2, BitBtn18);
+    QWidget::setTabOrder(BitBtn18, TrackBar1);
+    // "Settings:" from top to bottom: Clear Memo, the history and echo, then scanning.
+    const QList<QWidget*> settingsGroup{CheckBox1, CheckBox3, BitBtn19, ComboBox4,
+                                        ComboBox5, SpinEdit1, BitBtn20, CheckBox4};
+    for (qsizetype i = 0; i + 1 < settingsGroup.size(); ++i)
+        QWidget::setTabOrder(settingsGroup[i], settingsGroup[i + 1]);
 }
 
 void TForm1::showEvent(QShowEvent* event) {

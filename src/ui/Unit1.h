@@ -167,13 +167,13 @@ public:
     VoiceSelection* Voices;
     /// Shows the word heard in Memo1.
     SpeechHighlighter* Highlighter;
-    // In "Settings:", scanning: its mode, interval, switch key (Label16 names it) and the
+    // In "Settings:", scanning: its mode, interval, switch key (Label19 names it) and the
     // quiet captions.
-    QLabel *Label14, *Label15, *Label16;
-    QComboBox* ComboBox4;
+    QLabel *Label17, *Label18, *Label19;
+    QComboBox* ComboBox5;
     QDoubleSpinBox* SpinEdit1;
-    QPushButton* BitBtn18;
-    QCheckBox* CheckBox3;
+    QPushButton* BitBtn20;
+    QCheckBox* CheckBox4;
 
     // Components.
     TSpVoice* SpVoice1;

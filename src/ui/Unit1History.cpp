@@ -148,17 +148,6 @@ void TForm1::buildHistorySettings() {
 }
 
 void TForm1::connectHistory() {
-    // Once the attribute column is in the window.
-    QWidget::setTabOrder(CheckBox1, CheckBox3);
-    QWidget::setTabOrder(CheckBox3, BitBtn19);
-    QWidget::setTabOrder(BitBtn19, ComboBox4);
-    QWidget::setTabOrder(ComboBox4, ComboBox1);
-    QWidget* lastOnPages =
-        PhraseButtons.empty() ? static_cast<QWidget*>(ScrollBox1) : PhraseButtons.back();
-    QWidget::setTabOrder(lastOnPages, ListBox2);
-    QWidget::setTabOrder(ListBox2, BitBtn18);
-    QWidget::setTabOrder(BitBtn18, TrackBar1);
-
     CheckBox3->setChecked(settings->keepHistory());
     const EchoMode echo = TypingEcho::modeNamed(settings->echoMode());
     ComboBox4->setCurrentIndex(int(echo));

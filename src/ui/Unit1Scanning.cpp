@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -54,20 +55,20 @@ void TForm1::buildScanning() {
     grid->setHorizontalSpacing(scaled(4));
     rows->addLayout(grid);
     //: How the phrases are scanned: Automatic (a timer moves) or Step (a second switch moves).
-    Label14 = new QLabel(tr("Scanning:"), GroupBox4);
-    Label14->setObjectName(QStringLiteral("Label14"));
-    Label14->setFont(tahoma(13));
-    ComboBox4 = new QComboBox(GroupBox4);
-    ComboBox4->setObjectName(QStringLiteral("ComboBox4"));
-    ComboBox4->setFont(tahoma(13));
-    ComboBox4->addItem(tr("Automatic"));
-    ComboBox4->addItem(tr("Step"));
-    ComboBox4->setAccessibleName(tr("Scanning mode"));
-    Label14->setBuddy(ComboBox4);
+    Label17 = new QLabel(tr("Sc&anning:"), GroupBox4);
+    Label17->setObjectName(QStringLiteral("Label17"));
+    Label17->setFont(tahoma(13));
+    ComboBox5 = new QComboBox(GroupBox4);
+    ComboBox5->setObjectName(QStringLiteral("ComboBox5"));
+    ComboBox5->setFont(tahoma(13));
+    ComboBox5->addItem(tr("Automatic"));
+    ComboBox5->addItem(tr("Step"));
+    ComboBox5->setAccessibleName(tr("Scanning mode"));
+    Label17->setBuddy(ComboBox5);
     //: The time each group or phrase stays highlighted while scanning.
-    Label15 = new QLabel(tr("Interval:"), GroupBox4);
-    Label15->setObjectName(QStringLiteral("Label15"));
-    Label15->setFont(tahoma(13));
+    Label18 = new QLabel(tr("Inte&rval:"), GroupBox4);
+    Label18->setObjectName(QStringLiteral("Label18"));
+    Label18->setFont(tahoma(13));
     SpinEdit1 = new QDoubleSpinBox(GroupBox4);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
     SpinEdit1->setFont(tahoma(13));
@@ -78,25 +79,25 @@ void TForm1::buildScanning() {
     //: Seconds, after the scanning interval's number.
     SpinEdit1->setSuffix(tr(" s"));
     SpinEdit1->setAccessibleName(tr("Scanning interval"));
-    Label15->setBuddy(SpinEdit1);
+    Label18->setBuddy(SpinEdit1);
     //: Asks for the key that acts as the switch; the next key pressed is taken.
-    BitBtn18 = new QPushButton(tr("Switch Key…"), GroupBox4);
-    BitBtn18->setObjectName(QStringLiteral("BitBtn18"));
-    BitBtn18->setFont(tahoma(13));
-    Label16 = new QLabel(GroupBox4);
-    Label16->setObjectName(QStringLiteral("Label16"));
-    Label16->setFont(tahoma(11));
-    Label16->setWordWrap(true);
-    CheckBox3 = new QCheckBox(tr("Speak items while scanning"), GroupBox4);
-    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
-    CheckBox3->setFont(tahoma(13));
-    grid->addWidget(Label14, 0, 0);
-    grid->addWidget(ComboBox4, 0, 1);
-    grid->addWidget(Label15, 1, 0);
+    BitBtn20 = new QPushButton(tr("S&witch Key…"), GroupBox4);
+    BitBtn20->setObjectName(QStringLiteral("BitBtn20"));
+    BitBtn20->setFont(tahoma(13));
+    Label19 = new QLabel(GroupBox4);
+    Label19->setObjectName(QStringLiteral("Label19"));
+    Label19->setFont(tahoma(11));
+    Label19->setWordWrap(true);
+    CheckBox4 = new QCheckBox(tr("&Speak items while scanning"), GroupBox4);
+    CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
+    CheckBox4->setFont(tahoma(13));
+    grid->addWidget(Label17, 0, 0);
+    grid->addWidget(ComboBox5, 0, 1);
+    grid->addWidget(Label18, 1, 0);
     grid->addWidget(SpinEdit1, 1, 1);
-    grid->addWidget(BitBtn18, 2, 0, 1, 2);
-    grid->addWidget(Label16, 3, 0, 1, 2);
-    grid->addWidget(CheckBox3, 4, 0, 1, 2);
+    grid->addWidget(BitBtn20, 2, 0, 1, 2);
+    grid->addWidget(Label19, 3, 0, 1, 2);
+    grid->addWidget(CheckBox4, 4, 0, 1, 2);
 
     // Its own voice, so a caption said while scanning never cuts what the user chose to say.
     SpVoice2 = new TSpVoice(this);
@@ -122,13 +123,13 @@ void TForm1::buildScanning() {
 
     // The remembered choices; scanning itself starts once the window is shown (FormShow).
     Scanning1->setChecked(settings->scanning());
-    ComboBox4->setCurrentIndex(settings->scanStepMode() ? 1 : 0);
+    ComboBox5->setCurrentIndex(settings->scanStepMode() ? 1 : 0);
     Scanner->setMode(settings->scanStepMode() ? SwitchScanner::Mode::Step
                                               : SwitchScanner::Mode::Automatic);
     SpinEdit1->setValue(settings->scanIntervalMs() / 1000.0);
     Scanner->setInterval(settings->scanIntervalMs());
     Scanner->setChooseKey(settings->switchKey());
-    CheckBox3->setChecked(settings->speakScannedItems());
+    CheckBox4->setChecked(settings->speakScannedItems());
     showSwitchKey();
     ZoomTo(settings->zoomPercent());
 
@@ -136,8 +137,8 @@ void TForm1::buildScanning() {
     connect(ZoomIn1, &QAction::triggered, this, guarded(this, &TForm1::ZoomIn1Click));
     connect(ZoomOut1, &QAction::triggered, this, guarded(this, &TForm1::ZoomOut1Click));
     connect(ResetZoom1, &QAction::triggered, this, guarded(this, &TForm1::ResetZoom1Click));
-    connect(BitBtn18, &QPushButton::clicked, this, guarded(this, &TForm1::BitBtn18Click));
-    connect(ComboBox4, &QComboBox::currentIndexChanged, this, [this](int index) {
+    connect(BitBtn20, &QPushButton::clicked, this, guarded(this, &TForm1::BitBtn18Click));
+    connect(ComboBox5, &QComboBox::currentIndexChanged, this, [this](int index) {
         guarded([this, index] {
             const bool step = index == 1;
             Scanner->setMode(step ? SwitchScanner::Mode::Step : SwitchScanner::Mode::Automatic);
@@ -152,7 +153,7 @@ void TForm1::buildScanning() {
             settings->setScanIntervalMs(milliseconds);
         })();
     });
-    connect(CheckBox3, &QCheckBox::toggled, this, [this](bool on) {
+    connect(CheckBox4, &QCheckBox::toggled, this, [this](bool on) {
         guarded([this, on] {
             settings->setSpeakScannedItems(on);
             if (!on) SpVoice2->Disconnect();
@@ -204,7 +205,7 @@ void TForm1::ResetZoom1Click() {
 
 void TForm1::BitBtn18Click() {
     //: Under the Switch Key button while it waits for the key.
-    Label16->setText(tr("Press the key for the switch (Escape keeps the one set)…"));
+    Label19->setText(tr("Press the key for the switch (Escape keeps the one set)…"));
     Scanner->captureNextKey();
 }
 
@@ -212,22 +213,22 @@ void TForm1::showSwitchKey() {
     const int key = Scanner->chooseKey();
     const bool step = Scanner->mode() == SwitchScanner::Mode::Step;
     if (key == 0 && step)
-        Label16->setText(tr("Space moves, Enter chooses."));
+        Label19->setText(tr("Space moves, Enter chooses."));
     else if (key == 0)
-        Label16->setText(tr("Space or Enter chooses."));
+        Label19->setText(tr("Space or Enter chooses."));
     else if (step)
         //: %1: the name of a key ("F12"); %2: the key that moves ("Space").
-        Label16->setText(tr("%2 moves, %1 chooses.")
+        Label19->setText(tr("%2 moves, %1 chooses.")
                              .arg(SwitchScanner::keyName(key),
                                   SwitchScanner::keyName(key == Qt::Key_Space ? Qt::Key_Return
                                                                               : Qt::Key_Space)));
     else
         //: %1: the name of a key ("F12").
-        Label16->setText(tr("%1 chooses.").arg(SwitchScanner::keyName(key)));
+        Label19->setText(tr("%1 chooses.").arg(SwitchScanner::keyName(key)));
 }
 
 void TForm1::scannedItemShown(const QString& caption) {
-    if (!CheckBox3->isChecked() || caption.isEmpty()) return;
+    if (!CheckBox4->isChecked() || caption.isEmpty()) return;
     // The previous caption stops: only what is highlighted now is said.
     SpVoice2->Disconnect();
     SpVoice2->Speak(caption, SVSFlagsAsync);

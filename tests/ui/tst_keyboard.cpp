@@ -186,7 +186,7 @@ private slots:
         };
         QSet<QChar> settingsLetters;
         const QStringList settingsTexts = lettersOf(form.GroupBox4);
-        QCOMPARE(settingsTexts.size(), 3);
+        QCOMPARE(settingsTexts.size(), 7);
         for (const QString& text : settingsTexts) {
             const QChar letter = mnemonicOf(text);
             QVERIFY2(letter.isLetterOrNumber() && !titleLetters.contains(letter) &&

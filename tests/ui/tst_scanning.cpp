@@ -176,7 +176,7 @@ private slots:
 
     void stepModeByKeyWhereverTheFocusIs() {
         auto form = startedWindow();
-        form->ComboBox4->setCurrentIndex(1);  // Step
+        form->ComboBox5->setCurrentIndex(1);  // Step
         form->Memo1->setFocus();
         log->take();
         form->Scanning1->trigger();
@@ -222,7 +222,7 @@ private slots:
         }
         const QColor highlight = form->palette().color(QPalette::Highlight);
         const QColor highlightedText = form->palette().color(QPalette::HighlightedText);
-        form->ComboBox4->setCurrentIndex(1);  // Step
+        form->ComboBox5->setCurrentIndex(1);  // Step
         form->Scanning1->trigger();
         press(*form, Qt::Key_Space);  // the second group: buttons 8 to 15
         QWidget* board = form->ScrollBox1->widget();
@@ -248,7 +248,7 @@ private slots:
 
     void automaticModeSpeaksWhatTheSwitchChooses() {
         auto form = startedWindow();
-        form->CheckBox3->setChecked(true);  // captions said quietly
+        form->CheckBox4->setChecked(true);  // captions said quietly
         form->Scanner->setInterval(50);
         QSignalSpy steps(form->Scanner, &SwitchScanner::highlighted);
         log->take();
@@ -281,10 +281,10 @@ private slots:
             auto form = startedWindow(settingsFile);
             memoPoints = form->Memo1->font().pointSizeF();
             buttonHeight = form->PhraseButtons.front()->height();
-            form->BitBtn18->click();
+            form->BitBtn20->click();
             press(*form, Qt::Key_F12);
             QCOMPARE(form->Scanner->chooseKey(), int(Qt::Key_F12));
-            QCOMPARE(form->Label16->text(), QString("F12 chooses."));
+            QCOMPARE(form->Label19->text(), QString("F12 chooses."));
             form->SpinEdit1->setValue(2.5);
             form->Scanning1->trigger();
             // Space is no switch now: the text area takes it (on the text page again).
