@@ -20,6 +20,7 @@
 #include "platform/Errors.h"
 #include "speech/ClassRegistry.h"
 #include "speech/SpeechInterfaces.h"
+#include "text/PronunciationFile.h"
 #include "ui/RememberedSettings.h"
 #include "ui/Unit1.h"
 
@@ -174,6 +175,8 @@ int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&
     TForm1 Form1(nullptr, RememberedSettings::standardFilePath());
     // Speech saved as audio files comes from the same runtime, on threads of its own.
     Form1.setSpeechExport(new SpeechExport(speech.voiceMaker(), &Form1));
+    // The pronunciation dictionary: read in the background, used by every voice of the runtime.
+    Form1.usePronunciations(speech.pronunciations(), PronunciationFile::standardPath());
     if (service) {
         service->setHandlers({
             .activate =

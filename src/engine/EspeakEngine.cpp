@@ -184,6 +184,8 @@ void EspeakEngine::synthesise(std::shared_ptr<Utterance> utterance) {
         }
         auto job = std::make_shared<Job>();
         job->utterance = std::move(utterance);
+        // One dictionary for the whole utterance: the one in use when it was spoken.
+        job->pronunciations = pronunciationSource->current();
         jobs.push_back(std::move(job));
         if (state == State::Idle || state == State::Failed || dataPathChanged) requestInitLocked();
     }
@@ -464,8 +466,6 @@ bool EspeakEngine::synthesiseChunk(Job& job) {
     Utterance& utterance = *job.utterance;
     if (!job.begun) {
         job.choice = utterance.voice();
-        // One dictionary for the whole utterance: the one in use when it begins.
-        job.pronunciations = pronunciationSource->current();
         job.begun = true;
     }
     const QString& text = utterance.text();

@@ -61,8 +61,9 @@ public:
     /// Makes ready what detecting each paragraph's language needs, so the first utterance
     /// that detects does not wait for it.
     void prepareDetection();
-    /// The pronunciation dictionary in use: each utterance takes the snapshot current when its
-    /// synthesis begins, and applies it to every chunk for the chunk's voice's language.
+    /// The pronunciation dictionary in use: each utterance takes the snapshot current when it
+    /// is handed over (synthesise), and applies it to every chunk for the chunk's voice's
+    /// language.
     std::shared_ptr<PronunciationSource> pronunciations() const { return pronunciationSource; }
     /// Ends the thread; utterances still being synthesised fail. Called once, at shutdown.
     void stop();
@@ -81,7 +82,7 @@ private:
         QString lastVoice;            // the voice of the chunk before
         qsizetype paragraphStop = 0;  // where the paragraph of paragraphVoice ends
         QString paragraphVoice;
-        std::shared_ptr<const PronunciationMatcher> pronunciations;  // taken at the first chunk
+        std::shared_ptr<const PronunciationMatcher> pronunciations;  // taken when handed over
     };
     /// Work for the engine thread besides synthesis; told whether espeak-ng is ready.
     using Task = std::function<void(bool ready)>;

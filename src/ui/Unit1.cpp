@@ -83,6 +83,7 @@ TForm1::TForm1(QWidget* parent, const QString& settingsFile)
     PageControl2->setCurrentIndex(0);
     buildAttributePanel();
     buildFollowAlongCommands();
+    buildPronunciationCommand();
     buildRecordingCommands();
     ScrollBox2->setParent(client);
     row->addWidget(PageControl1, 1);

@@ -18,6 +18,8 @@ struct DocumentLoadUpdate;
 
 class IconGroupBox;
 class PhraseFileQueue;
+class PronunciationBook;
+class PronunciationSource;
 struct PhraseFileResult;
 class QAction;
 class QCheckBox;
@@ -79,6 +81,8 @@ public:
     QAction* SaveSpeechAs1;
     // Following the speech (Tools).
     QAction *SpeakFromCursor1, *SpeakSelection1, *PreviousSentence1, *NextSentence1;
+    /// "Pronunciations…" (Tools): the dictionary's dialog; enabled once it is read.
+    QAction* Pronunciations1;
     /// F10: opens the menu bar's first menu; in no menu.
     QAction* OpenMenuBar1;
 
@@ -191,8 +195,15 @@ public:
     /// once "One File per Chapter", the folder and the format are chosen; album (else
     /// Memo1DocumentName) tags the files.
     void SaveChaptersTo(const QString& folder, AudioFileFormat format, const QString& album = {});
+    /// Gives the window the pronunciation dictionary the speech engine uses and the file it is
+    /// kept in (the main block, with the speech runtime); the file is read in the background,
+    /// and "Pronunciations…" is enabled once it is.
+    void usePronunciations(std::shared_ptr<PronunciationSource> source, const QString& path);
+    /// The dictionary, once usePronunciations was called.
+    PronunciationBook* Pronunciations = nullptr;
 
 public slots:
+    void Pronunciations1Click();
     // Speaking commands.
     void BitBtn1Click();
     void BitBtn2Click();
@@ -273,6 +284,7 @@ private:
     void buildAttributePanel();
     void buildVoiceGroup();
     void buildFollowAlongCommands();
+    void buildPronunciationCommand();
     void buildRecordingCommands();
     void speechExportProgressed(SpeechExportProgress progress);
     void speechExportFinished(SpeechExportState outcome, const QString& message);
