@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -66,7 +66,21 @@ void appendEscapedBrackets(QString& out, QStringView text, qsizetype writtenStar
     out += text.mid(from);
 }
 
+thread_local std::shared_ptr<const PronunciationMatcher> overridden;
+
 }  // namespace
+
+std::shared_ptr<const PronunciationMatcher> PronunciationSource::current() const {
+    if (overridden) return overridden;
+    return snapshot.load();
+}
+
+PronunciationSource::Override::Override(std::shared_ptr<const PronunciationMatcher> matcher)
+    : before(std::exchange(overridden, std::move(matcher))) {}
+
+PronunciationSource::Override::~Override() {
+    overridden = std::move(before);
+}
 
 bool pronunciationApplies(const QString& entryLanguage, const QString& language) {
     if (entryLanguage == u"all") return true;
@@ -95,12 +109,16 @@ PronunciationMatcher::PronunciationMatcher(QList<PronunciationEntry> entries)
 
 PronunciationMatcher::~PronunciationMatcher() = default;
 
+uint64_t PronunciationMatcher::slotOf(uint64_t key) const {
+    // Fibonacci hashing: the product's top bits.
+    return (key * 0x9E3779B97F4A7C15ull) >> edgeShift;
+}
+
 int PronunciationMatcher::child(int node, char16_t c) const {
     if (node == 0) return rootNext[c];
     if (edgeKeys.empty()) return -1;
     const uint64_t key = ((uint64_t(node) << 16) | c) + 1;
-    for (uint64_t slot = (key * 0x9E3779B97F4A7C15ull) >> 20 & edgeMask;;
-         slot = (slot + 1) & edgeMask) {
+    for (uint64_t slot = slotOf(key);; slot = (slot + 1) & edgeMask) {
         if (edgeKeys[slot] == key) return edgeTargets[slot];
         if (edgeKeys[slot] == 0) return -1;
     }
@@ -109,62 +127,76 @@ int PronunciationMatcher::child(int node, char16_t c) const {
 void PronunciationMatcher::buildAutomaton() {
     nodes.assign(1, Node{});
     rootNext.assign(0x10000, -1);
-    std::unordered_map<uint64_t, int> edges;
-    std::vector<std::vector<std::pair<char16_t, int>>> children(1);
-    std::vector<std::vector<int>> ends(1);
+    // The trie in flat arrays while it is built: each node's first child and next sibling.
+    std::vector<int> firstChild(1, -1), nextSibling(1, -1);
+    std::vector<char16_t> unitOf(1, 0);
+    std::vector<std::pair<int, int>> ends;  // node, entry
     for (const int i : usable) {
         const PronunciationEntry& entry = table[i];
         if (entry.regex) continue;
         int node = 0;
         for (const QChar unit : entry.written) {
             const char16_t c = folded(unit);
-            const uint64_t key = (uint64_t(node) << 16) | c;
-            auto found = edges.find(key);
-            if (found == edges.end()) {
-                const int made = int(nodes.size());
+            int next = node == 0 ? rootNext[c] : firstChild[size_t(node)];
+            if (node != 0)
+                while (next >= 0 && unitOf[size_t(next)] != c) next = nextSibling[size_t(next)];
+            if (next < 0) {
+                next = int(nodes.size());
                 nodes.push_back(Node{0, 0, nodes[size_t(node)].depth + 1, 0, 0});
-                children.emplace_back();
-                ends.emplace_back();
-                children[size_t(node)].emplace_back(c, made);
-                found = edges.emplace(key, made).first;
-                if (node == 0) rootNext[c] = made;
+                unitOf.push_back(c);
+                firstChild.push_back(-1);
+                nextSibling.push_back(firstChild[size_t(node)]);
+                firstChild[size_t(node)] = next;
+                if (node == 0) rootNext[c] = next;
             }
-            node = found->second;
+            node = next;
         }
-        ends[size_t(node)].push_back(i);
+        ends.emplace_back(node, i);
     }
-    // The hash of the edges below the root.
-    const size_t capacity = std::bit_ceil(std::max<size_t>(16, edges.size() * 2));
+    // The edges below the root in an open-addressed hash, for matching.
+    const size_t capacity = std::bit_ceil(std::max<size_t>(16, nodes.size() * 2));
     edgeKeys.assign(capacity, 0);
     edgeTargets.assign(capacity, -1);
     edgeMask = capacity - 1;
-    for (const auto& [key, target] : edges) {
-        if ((key >> 16) == 0) continue;
-        const uint64_t stored = key + 1;
-        uint64_t slot = (stored * 0x9E3779B97F4A7C15ull) >> 20 & edgeMask;
-        while (edgeKeys[slot] != 0) slot = (slot + 1) & edgeMask;
-        edgeKeys[slot] = stored;
-        edgeTargets[slot] = target;
+    edgeShift = 64 - std::countr_zero(capacity);
+    for (size_t parent = 1; parent < nodes.size(); ++parent) {
+        for (int v = firstChild[parent]; v >= 0; v = nextSibling[size_t(v)]) {
+            const uint64_t stored = ((uint64_t(parent) << 16) | unitOf[size_t(v)]) + 1;
+            uint64_t slot = slotOf(stored);
+            while (edgeKeys[slot] != 0) slot = (slot + 1) & edgeMask;
+            edgeKeys[slot] = stored;
+            edgeTargets[slot] = v;
+        }
     }
-    for (size_t n = 0; n < nodes.size(); ++n) {
-        nodes[n].firstEntry = int(nodeEntries.size());
-        nodes[n].entryCount = int(ends[n].size());
-        nodeEntries.insert(nodeEntries.end(), ends[n].begin(), ends[n].end());
+    std::stable_sort(ends.begin(), ends.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    nodeEntries.reserve(ends.size());
+    for (const auto& [node, entry] : ends) {
+        Node& n = nodes[size_t(node)];
+        if (n.entryCount == 0) n.firstEntry = int(nodeEntries.size());
+        ++n.entryCount;
+        nodeEntries.push_back(entry);
     }
     // Fail and output links, breadth first.
     std::vector<int> queue;
-    for (const auto& [c, v] : children[0]) queue.push_back(v);
+    queue.reserve(nodes.size());
+    queue.push_back(0);
     for (size_t q = 0; q < queue.size(); ++q) {
         const int u = queue[q];
-        for (const auto& [c, v] : children[size_t(u)]) {
+        for (int v = firstChild[size_t(u)]; v >= 0; v = nextSibling[size_t(v)]) {
+            queue.push_back(v);
+            if (u == 0) continue;  // the root's children fail to the root
+            const char16_t c = unitOf[size_t(v)];
             int f = nodes[size_t(u)].fail;
-            while (f != 0 && child(f, c) < 0) f = nodes[size_t(f)].fail;
-            const int w = child(f, c);
-            const int fail = w >= 0 && w != v ? w : 0;
+            int w = child(f, c);
+            while (w < 0 && f != 0) {
+                f = nodes[size_t(f)].fail;
+                w = child(f, c);
+            }
+            const int fail = w >= 0 ? w : 0;
             nodes[size_t(v)].fail = fail;
             nodes[size_t(v)].outputLink =
                 nodes[size_t(fail)].entryCount > 0 ? fail : nodes[size_t(fail)].outputLink;
-            queue.push_back(v);
         }
     }
 }

@@ -66,6 +66,7 @@ private:
         std::vector<int> groups;   // its capture group number
     };
 
+    uint64_t slotOf(uint64_t key) const;
     int child(int node, char16_t c) const;
     int addChild(int node, char16_t c);
     void buildAutomaton();
@@ -86,17 +87,32 @@ private:
     std::vector<uint64_t> edgeKeys;  // node << 16 | unit, plus one; 0 empty
     std::vector<int> edgeTargets;
     uint64_t edgeMask = 0;
+    int edgeShift = 63;
     std::vector<RegexGroup> regexGroups;
 };
 
-/// The dictionary in use: a snapshot the speech engine takes at each utterance's start and
-/// the window replaces when the user saves. Swapping the pointer is the only shared step.
+/// The dictionary in use: a snapshot the speech engine takes when it is handed an utterance,
+/// and the window replaces when the user saves. Swapping the pointer is the only shared step.
 class PronunciationSource {
 public:
-    std::shared_ptr<const PronunciationMatcher> current() const { return snapshot.load(); }
+    /// The snapshot; a thread inside an Override gets the override's instead.
+    std::shared_ptr<const PronunciationMatcher> current() const;
     void replace(std::shared_ptr<const PronunciationMatcher> next) {
         snapshot.store(std::move(next));
     }
+
+    /// While it lives, current() on the thread that made it gives matcher, on every source:
+    /// a preview spoken from that thread, with no other thread seeing it.
+    class Override {
+    public:
+        explicit Override(std::shared_ptr<const PronunciationMatcher> matcher);
+        ~Override();
+        Override(const Override&) = delete;
+        Override& operator=(const Override&) = delete;
+
+    private:
+        std::shared_ptr<const PronunciationMatcher> before;
+    };
 
 private:
     std::atomic<std::shared_ptr<const PronunciationMatcher>> snapshot;

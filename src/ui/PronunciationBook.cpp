@@ -29,11 +29,21 @@ constexpr char16_t kSayItMark = 0xE000;
 
 PronunciationBook::PronunciationBook(std::shared_ptr<PronunciationSource> pronunciations,
                                      QString file, QObject* parent)
-    : QObject(parent), source(std::move(pronunciations)), path(std::move(file)) {}
+    : QObject(parent),
+      source(std::move(pronunciations)),
+      path(std::move(file)),
+      work(new QThreadPool(this)) {
+    work->setMaxThreadCount(1);
+}
+
+PronunciationBook::~PronunciationBook() {
+    // A save still running finishes: the file is never left half-written by leaving.
+    work->waitForDone();
+}
 
 void PronunciationBook::load() {
     QPointer<QObject> self(this);
-    QThreadPool::globalInstance()->start([self, path = path, source = source] {
+    work->start([self, path = path, source = source] {
         auto content = std::make_shared<PronunciationFileContent>();
         const QString failure = PronunciationFile::read(path, *content);
         // Compiled here too, so the GUI thread never waits for a large dictionary.
@@ -54,9 +64,11 @@ void PronunciationBook::load() {
 
 void PronunciationBook::use(const QList<PronunciationEntry>& entries) {
     current = entries;
-    source->replace(std::make_shared<const PronunciationMatcher>(entries));
     QPointer<QObject> self(this);
-    QThreadPool::globalInstance()->start([self, path = path, entries] {
+    // Compiling 10,000 entries takes some 20 ms: off this thread, then in use at once; the
+    // file follows. One thread, so a later save never lands before an earlier one.
+    work->start([self, path = path, entries, source = source] {
+        source->replace(std::make_shared<const PronunciationMatcher>(entries));
         const QString failure = PronunciationFile::write(path, entries);
         onGuiThread(self, [self, path, failure] {
             if (!failure.isEmpty())
@@ -68,15 +80,12 @@ void PronunciationBook::use(const QList<PronunciationEntry>& entries) {
 }
 
 void PronunciationBook::sayEntry(const PronunciationEntry& entry, const Say& say) {
-    // The dictionary in use plus the entry said for a mark, for this one utterance only: the
-    // engine takes its snapshot when the text is handed over.
-    const std::shared_ptr<const PronunciationMatcher> saved = source->current();
-    QList<PronunciationEntry> preview = current;
-    preview.append(PronunciationEntry{QString(QChar(kSayItMark)), entry.said, QStringLiteral("all"),
-                                      false, false, false});
-    source->replace(std::make_shared<const PronunciationMatcher>(preview));
+    // The entry said for a mark, seen only by this thread while it hands the mark over: the
+    // engine takes its dictionary then.
+    const PronunciationSource::Override preview(
+        std::make_shared<const PronunciationMatcher>(QList<PronunciationEntry>{PronunciationEntry{
+            QString(QChar(kSayItMark)), entry.said, QStringLiteral("all"), false, false, false}}));
     say(QString(QChar(kSayItMark)));
-    source->replace(saved);
 }
 
 void PronunciationBook::edit(QWidget* parent, const CatalogSource& catalog, const Say& say) {

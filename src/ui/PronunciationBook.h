@@ -11,6 +11,7 @@
 
 class PronunciationDialog;
 class PronunciationSource;
+class QThreadPool;
 class QWidget;
 
 /// The user's pronunciation dictionary as the window keeps it: read from its file off the GUI
@@ -25,6 +26,7 @@ public:
     using Say = std::function<void(const QString&)>;
 
     PronunciationBook(std::shared_ptr<PronunciationSource> source, QString path, QObject* parent);
+    ~PronunciationBook() override;
 
     /// Starts reading the file; loaded() follows.
     void load();
@@ -33,7 +35,8 @@ public:
 
     /// Opens the dialog over parent; on OK the entries are used and saved.
     void edit(QWidget* parent, const CatalogSource& catalog, const Say& say);
-    /// Puts entries in use at once and saves them in the background.
+    /// Puts entries in use (compiled in the background, then swapped in) and saves them;
+    /// saved() follows.
     void use(const QList<PronunciationEntry>& entries);
     /// Speaks how entry is said, as the engine would say it.
     void sayEntry(const PronunciationEntry& entry, const Say& say);
@@ -48,4 +51,5 @@ private:
     QString path;
     QList<PronunciationEntry> current;
     bool loaded_ = false;
+    QThreadPool* work;  // one thread: reading, compiling and saving, in order
 };

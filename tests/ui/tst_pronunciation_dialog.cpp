@@ -7,6 +7,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <thread>
 
 #include "platform/MessageBoxes.h"
 #include "text/PronunciationMatcher.h"
@@ -95,25 +96,26 @@ private slots:
         QCOMPARE(source->current()->apply(u"Dr. X", QStringLiteral("en")).text,
                  QStringLiteral("Doctor X"));
 
-        // The next utterance takes the new entries at once; the file follows.
+        // Saved entries are in use once compiled, before the file is written.
         QSignalSpy saved(&book, &PronunciationBook::saved);
         book.use({{QStringLiteral("Dr."), QStringLiteral("Drive")}});
+        QVERIFY(saved.wait());
         QCOMPARE(source->current()->apply(u"Dr. X", QStringLiteral("en")).text,
                  QStringLiteral("Drive X"));
-        QVERIFY(saved.wait());
         QCOMPARE(saved.first().first().toString(), QString());
         PronunciationFileContent content;
         QCOMPARE(PronunciationFile::read(path, content), QString());
         QCOMPARE(content.entries, book.entries());
 
         // "Say it" speaks the entry as the engine would say it, and leaves the dictionary as
-        // it was.
+        // it was; other threads never see it.
         const auto before = source->current();
         QString heard;
         book.sayEntry({QStringLiteral("x[y"), QStringLiteral("[[h@'loU]]"), QStringLiteral("de"),
                        true, false, true},
                       [&](const QString& text) {
                           heard = source->current()->apply(text, QStringLiteral("en")).text;
+                          std::thread([&] { QCOMPARE(source->current(), before); }).join();
                       });
         QCOMPARE(heard.trimmed(), QStringLiteral("[[h@'loU]]"));
         QCOMPARE(source->current(), before);
