@@ -3,17 +3,22 @@
 // sound server with it against none. See bench/README.md.
 #include <time.h>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QJsonObject>
 #include <random>
 #include <thread>
 
+#include <QTemporaryDir>
+#include <QTimer>
 #include "engine/MemoryAudioSink.h"
 #include "speech/ClassRegistry.h"
 #include "speech/SpeechInterfaces.h"
 #include "support/BenchUtil.h"
 #include "support/MonitorRecorder.h"
+#include "support/StallMeter.h"
 #include "support/TestSpeechRuntime.h"
 #include "text/PronunciationMatcher.h"
+#include "ui/PronunciationBook.h"
 
 using namespace std::chrono_literals;
 using Clock = MonitorRecorder::Clock;
@@ -119,6 +124,44 @@ int main(int argc, char** argv) {
         dictionaryCpu.push_back(synthesise(matcher, sample));
     }
 
+    // The GUI thread while 50 MB are read with the dictionary: its longest stall in 5 s of
+    // synthesis as fast as the engine goes (a sink nobody hears).
+    double readingStall = 0;
+    {
+        QString fifty;
+        while (fifty.size() < 50 * 1000 * 1000) fifty += paragraph;
+        testSpeechRuntime().pronunciations()->replace(matcher);
+        Ref<ISpeechVoice> voice = queryInterface<ISpeechVoice>(
+            testSpeechRuntime().createVoice(std::make_shared<MemoryAudioSink>()));
+        StallMeter stalls;
+        voice->Speak(fifty, SVSFlagsAsync, nullptr);
+        QEventLoop loop;
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec();
+        readingStall = stalls.longest;
+    }
+    // ... and while the user's OK puts 10,000 entries in use and saves them.
+    double saveStall = 0;
+    double saveMs = 0;
+    {
+        QTemporaryDir folder;
+        auto source = std::make_shared<PronunciationSource>();
+        PronunciationBook book(source, folder.filePath(QStringLiteral("pronunciations.tsv")),
+                               nullptr);
+        QEventLoop loop;
+        QObject::connect(&book, &PronunciationBook::saved, &loop, &QEventLoop::quit);
+        StallMeter stalls;
+        QTimer::singleShot(50, &book, [&] {
+            const double start = monotonicMs();
+            book.use(entries);
+            saveStall = monotonicMs() - start;  // the call itself, on this thread
+            saveMs = start;
+        });
+        loop.exec();
+        saveMs = monotonicMs() - saveMs;
+        saveStall = std::max(saveStall, stalls.longest);
+    }
+
     // First sound at the sound server, with and without, alternating.
     MonitorRecorder monitor;
     monitor.waitUntilQuiet();
@@ -148,6 +191,9 @@ int main(int argc, char** argv) {
         {"synthesis_cpu_ms_plain", median(plainCpu)},
         {"synthesis_cpu_ms_10k", median(dictionaryCpu)},
         {"synthesis_cpu_ratio", median(dictionaryCpu) / median(plainCpu)},
+        {"gui_stall_reading_50mb_ms", readingStall},
+        {"gui_stall_save_ms", saveStall},
+        {"save_in_use_and_written_ms", saveMs},
         {"first_sound_ms_plain", median(firstPlain)},
         {"first_sound_ms_10k", median(firstDictionary)},
     };
