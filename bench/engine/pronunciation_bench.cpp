@@ -126,20 +126,24 @@ int main(int argc, char** argv) {
 
     // The GUI thread while 50 MB are read with the dictionary: its longest stall in 5 s of
     // synthesis as fast as the engine goes (a sink nobody hears).
-    double readingStall = 0;
-    {
-        QString fifty;
-        while (fifty.size() < 50 * 1000 * 1000) fifty += paragraph;
-        testSpeechRuntime().pronunciations()->replace(matcher);
+    const auto stallWhile = [&](const QString& text,
+                                const std::shared_ptr<const PronunciationMatcher>& use) {
+        testSpeechRuntime().pronunciations()->replace(use);
         Ref<ISpeechVoice> voice = queryInterface<ISpeechVoice>(
             testSpeechRuntime().createVoice(std::make_shared<MemoryAudioSink>()));
         StallMeter stalls;
-        voice->Speak(fifty, SVSFlagsAsync, nullptr);
+        if (!text.isEmpty()) voice->Speak(text, SVSFlagsAsync, nullptr);
         QEventLoop loop;
         QTimer::singleShot(5000, &loop, &QEventLoop::quit);
         loop.exec();
-        readingStall = stalls.longest;
-    }
+        return stalls.longest;
+    };
+    QString fifty;
+    while (fifty.size() < 50 * 1000 * 1000) fifty += paragraph;
+    // The machine's own: an idle loop, and reading without a dictionary.
+    const double idleStall = stallWhile(QString(), nullptr);
+    const double plainReadingStall = stallWhile(fifty, nullptr);
+    const double readingStall = stallWhile(fifty, matcher);
     // ... and while the user's OK puts 10,000 entries in use and saves them.
     double saveStall = 0;
     double saveMs = 0;
@@ -191,6 +195,8 @@ int main(int argc, char** argv) {
         {"synthesis_cpu_ms_plain", median(plainCpu)},
         {"synthesis_cpu_ms_10k", median(dictionaryCpu)},
         {"synthesis_cpu_ratio", median(dictionaryCpu) / median(plainCpu)},
+        {"gui_stall_idle_ms", idleStall},
+        {"gui_stall_reading_50mb_plain_ms", plainReadingStall},
         {"gui_stall_reading_50mb_ms", readingStall},
         {"gui_stall_save_ms", saveStall},
         {"save_in_use_and_written_ms", saveMs},

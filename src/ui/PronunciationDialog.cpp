@@ -1,5 +1,6 @@
 #include "ui/PronunciationDialog.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -123,6 +124,17 @@ PronunciationDialog::PronunciationDialog(const QList<PronunciationEntry>& entrie
     connect(buttons, &QDialogButtonBox::accepted, this,
             guarded(this, &PronunciationDialog::accept));
     connect(buttons, &QDialogButtonBox::rejected, this, guarded([this] { reject(); }));
+    // In the table, Insert adds an entry and Delete removes the selected one.
+    auto* insertKey = new QAction(table);
+    insertKey->setShortcut(QKeySequence(Qt::Key_Insert));
+    insertKey->setShortcutContext(Qt::WidgetShortcut);
+    table->addAction(insertKey);
+    connect(insertKey, &QAction::triggered, this, guarded(this, &PronunciationDialog::addEntry));
+    auto* deleteKey = new QAction(table);
+    deleteKey->setShortcut(QKeySequence(Qt::Key_Delete));
+    deleteKey->setShortcutContext(Qt::WidgetShortcut);
+    table->addAction(deleteKey);
+    connect(deleteKey, &QAction::triggered, this, guarded(this, &PronunciationDialog::removeEntry));
     // Checked as typed: every change of a cell.
     connect(table, &QTableWidget::itemChanged, this, guarded([this] { check(); }));
 

@@ -14,7 +14,7 @@ class QTableWidget;
 /// checked as it is typed (a cell with a problem is marked and the problem shown under the
 /// table; OK refuses while one is left), with "Say it" for the selected entry, and Import and
 /// Export in the dictionary's file format. Works from the keyboard: Tab through the table and
-/// buttons, F2 or typing edits a cell, Space toggles a flag.
+/// buttons, F2 or typing edits a cell, Space toggles a flag, Insert adds and Delete removes.
 class PronunciationDialog : public QDialog {
     Q_OBJECT
 public:
