@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -45,6 +46,39 @@ public:
 
 private:
     const QStringList* choices;
+};
+
+/// What is written and how it is said edit in a line that is checked at each key, before
+/// the cell is left.
+class CheckedTextDelegate : public QStyledItemDelegate {
+public:
+    /// Told what is typed; true when the cell has a problem with it.
+    using Typed = std::function<bool(const QModelIndex&, const QString&)>;
+    CheckedTextDelegate(Typed typed, QObject* parent)
+        : QStyledItemDelegate(parent), onTyped(std::move(typed)) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            const QPersistentModelIndex at(index);
+            connect(line, &QLineEdit::textEdited, line,
+                    [typed = onTyped, at, line](const QString& text) {
+                        guarded([&] {
+                            // The line is marked, not the cell: changing the cell's data would
+                            // put its old text back into the line.
+                            if (at.isValid())
+                                line->setStyleSheet(typed(at, text)
+                                                        ? QStringLiteral("background: #ffcdd2;")
+                                                        : QString());
+                        })();
+                    });
+        }
+        return editor;
+    }
+
+private:
+    Typed onTyped;
 };
 
 QTableWidgetItem* flagItem(bool on) {
@@ -90,6 +124,11 @@ PronunciationDialog::PronunciationDialog(const QList<PronunciationEntry>& entrie
     table->horizontalHeader()->setSectionResizeMode(Said, QHeaderView::Stretch);
     table->verticalHeader()->setVisible(false);
     table->setItemDelegateForColumn(Language, new LanguageDelegate(&languageChoices, table));
+    const auto typed = [this](const QModelIndex& index, const QString& text) {
+        return checkTyped(index.row(), index.column(), text);
+    };
+    table->setItemDelegateForColumn(Written, new CheckedTextDelegate(typed, table));
+    table->setItemDelegateForColumn(Said, new CheckedTextDelegate(typed, table));
     layout->addWidget(table, 1);
 
     problemLabel = new QLabel(this);
@@ -209,6 +248,15 @@ bool PronunciationDialog::check() {
     }
     problemLabel->setText(first);
     return firstRow < 0;
+}
+
+bool PronunciationDialog::checkTyped(int row, int column, const QString& text) {
+    PronunciationEntry entry = entryAt(row);
+    (column == Written ? entry.written : entry.said) = text;
+    const QString problem = entry.problem();
+    problemLabel->setText(problem.isEmpty() ? QString()
+                                            : tr("Entry %1: %2").arg(row + 1).arg(problem));
+    return !problem.isEmpty() && problemColumn(entry) == column;
 }
 
 QString PronunciationDialog::problemShown() const {

@@ -48,6 +48,9 @@ private:
     PronunciationEntry entryAt(int row) const;
     /// Checks every row, marks those with a problem and shows the first; true when none.
     bool check();
+    /// Checks the entry of row as if text were in column, while it is typed there; true when
+    /// that column has the problem.
+    bool checkTyped(int row, int column, const QString& text);
     void addEntry();
     void removeEntry();
     void sayEntry();

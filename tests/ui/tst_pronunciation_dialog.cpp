@@ -33,14 +33,20 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QTest::mouseClick(dialog.addButton, Qt::LeftButton);
         QCOMPARE(dialog.table->rowCount(), 2);
-        // Typed into the new row: an expression that does not compile.
+        dialog.table->item(1, PronunciationDialog::Said)->setText(QStringLiteral("version"));
+        dialog.table->item(1, PronunciationDialog::Regex)->setCheckState(Qt::Checked);
+        // Typed into the new row: an expression that does not compile, shown at each key.
+        dialog.table->setCurrentCell(1, PronunciationDialog::Written);
+        dialog.table->editItem(dialog.table->item(1, PronunciationDialog::Written));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("v(\\d+"));
+        QCOMPARE(dialog.problemShown(),
+                 QStringLiteral("Entry 2: the regular expression is not valid: missing closing "
+                                "parenthesis (at character 6)"));
+        QVERIFY(!QApplication::focusWidget()->styleSheet().isEmpty());  // marked while typed
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         // The editor hands its text over once the event loop comes round.
         QTRY_COMPARE(dialog.table->item(1, PronunciationDialog::Written)->text(),
                      QStringLiteral("v(\\d+"));
-        dialog.table->item(1, PronunciationDialog::Said)->setText(QStringLiteral("version"));
-        dialog.table->item(1, PronunciationDialog::Regex)->setCheckState(Qt::Checked);
         QCOMPARE(dialog.problemShown(),
                  QStringLiteral("Entry 2: the regular expression is not valid: missing closing "
                                 "parenthesis (at character 6)"));
