@@ -681,6 +681,10 @@
         <translation>der reguläre Ausdruck ist ungültig: %1 (bei Zeichen %2)</translation>
     </message>
     <message>
+        <source>the regular expression matches empty text</source>
+        <translation>der reguläre Ausdruck passt auf leeren Text</translation>
+    </message>
+    <message>
         <source>it is not UTF-8 text</source>
         <translation>sie ist kein UTF-8-Text</translation>
     </message>

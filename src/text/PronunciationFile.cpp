@@ -117,6 +117,9 @@ QString PronunciationEntry::problem() const {
             return tr("the regular expression is not valid: %1 (at character %2)")
                 .arg(expression.errorString())
                 .arg(expression.patternErrorOffset() + 1);
+        // One that matches nothing at all would hide the entries after it where it matches.
+        if (expression.match(QString()).hasMatch())
+            return tr("the regular expression matches empty text");
     }
     return {};
 }

@@ -137,6 +137,10 @@ private slots:
                                << "all" << true
                                << "the regular expression is not valid: missing closing "
                                   "parenthesis (at character 4)";
+        QTest::newRow("empty match")
+            << "a*"
+            << "x"
+            << "all" << true << "the regular expression matches empty text";
         QTest::newRow("phonemes") << "a"
                                   << "[[a]]b]]"
                                   << "all" << false
