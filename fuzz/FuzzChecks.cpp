@@ -5,12 +5,15 @@
 #include <QLocale>
 #include <QStringDecoder>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 
 #include "platform/Errors.h"
 #include "text/LineBreaks.h"
 #include "text/PhraseStore.h"
 #include "text/SpokenHistory.h"
+#include "text/PronunciationFile.h"
+#include "text/PronunciationMatcher.h"
 #include "text/Surrogates.h"
 #include "text/TextFileCodec.h"
 
@@ -381,6 +384,52 @@ QString checkHistoryFile(QByteArrayView input, const QString& folder) {
     if (const QString reason = HistoryFile::read(path, read); !reason.isEmpty())
         return QStringLiteral("the file could not be read: ") + reason;
     if (read != entries) return QStringLiteral("the file gave back other entries");
+    return {};
+}
+
+QString checkPronunciationFile(QByteArrayView input, const QString& /*folder*/) {
+    const QString what = QStringLiteral("pronunciation file %1: ").arg(hex(input));
+    const PronunciationFileContent content =
+        PronunciationFile::parse(input, QStringLiteral("pronunciations.tsv"));
+    for (const PronunciationEntry& entry : content.entries)
+        if (!entry.problem().isEmpty()) return what + QStringLiteral("an entry read has a problem");
+    const PronunciationFileContent again =
+        PronunciationFile::parse(PronunciationFile::format(content.entries), QStringLiteral("x"));
+    if (!again.damagedLines.isEmpty())
+        return what + QStringLiteral("written back, it reads damaged: ") + again.damagedLines[0];
+    if (again.entries != content.entries)
+        return what + QStringLiteral("written back, it reads as other entries");
+
+    const PronunciationMatcher matcher(content.entries);
+    const QString text = QString::fromUtf8(input);
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("de-at")}) {
+        const SpokenText spoken = matcher.apply(text, language);
+        qsizetype spokenAt = 0;
+        qsizetype writtenAt = 0;
+        for (const SpokenText::Span& span : spoken.spans) {
+            if (span.spokenStart < spokenAt || span.spokenEnd < span.spokenStart ||
+                span.spokenEnd > spoken.text.size() || span.writtenStart < writtenAt ||
+                span.writtenEnd <= span.writtenStart || span.writtenEnd > text.size())
+                return what + QStringLiteral("spans out of order or outside the texts");
+            spokenAt = span.spokenEnd;
+            writtenAt = span.writtenEnd;
+        }
+        for (qsizetype at = spoken.text.indexOf(u"[["); at >= 0;
+             at = spoken.text.indexOf(u"[[", at + 1)) {
+            const bool inPhonemes =
+                spoken.phonemes &&
+                std::any_of(spoken.spans.begin(), spoken.spans.end(), [&](const auto& span) {
+                    const QStringView said =
+                        QStringView(spoken.text)
+                            .mid(span.spokenStart, span.spokenEnd - span.spokenStart)
+                            .trimmed();
+                    return at > span.spokenStart && at < span.spokenEnd && said.startsWith(u"[[") &&
+                           said.endsWith(u"]]");
+                });
+            if (spoken.phonemes && !inPhonemes)
+                return what + QStringLiteral("\"[[\" outside a phoneme replacement at %1").arg(at);
+        }
+    }
     return {};
 }
 

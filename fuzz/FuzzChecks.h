@@ -23,6 +23,12 @@ QString checkPhraseStore(QByteArrayView input, const QString& folder);
 /// Returns what broke, or an empty string.
 QString checkHistoryFile(QByteArrayView input, const QString& folder);
 
+/// PronunciationFile and PronunciationMatcher: the input read as a pronunciation file never
+/// yields an entry with a problem, is written and read back to the same entries, and the
+/// matcher made of them, applied to the input as text, gives ordered spans inside both texts,
+/// with every "[[" of what it says inside a phoneme replacement. Returns what broke, or empty.
+QString checkPronunciationFile(QByteArrayView input, const QString& folder);
+
 /// PdfReader on the input as a file in folder: no crash, only EFOpenError escapes, and the
 /// chapters of the pieces are in order, each at a line's start inside the text delivered.
 /// Returns what broke, or an empty string.

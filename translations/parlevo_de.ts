@@ -579,6 +579,143 @@
     </message>
 </context>
 <context>
+    <name>PronunciationBook</name>
+    <message>
+        <source>The pronunciations could not be read from &quot;%1&quot;: %2</source>
+        <translation>Die Aussprache konnte nicht aus „%1“ gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>The pronunciations could not be saved as &quot;%1&quot;: %2</source>
+        <translation>Die Aussprache konnte nicht als „%1“ gespeichert werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>PronunciationDialog</name>
+    <message>
+        <source>Pronunciations</source>
+        <translation>Aussprache</translation>
+    </message>
+    <message>
+        <source>How words, names and abbreviations are said. Say them as text, or as espeak-ng phonemes in [[…]].</source>
+        <translation>Wie Wörter, Namen und Abkürzungen ausgesprochen werden: als Text oder als espeak-ng-Phoneme in [[…]].</translation>
+    </message>
+    <message>
+        <source>Written</source>
+        <translation>Geschrieben</translation>
+    </message>
+    <message>
+        <source>Said</source>
+        <translation>Gesprochen</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>Whole word</source>
+        <translation>Ganzes Wort</translation>
+    </message>
+    <message>
+        <source>Match case</source>
+        <translation>Groß-/Kleinschreibung</translation>
+    </message>
+    <message>
+        <source>Regular expression</source>
+        <translation>Regulärer Ausdruck</translation>
+    </message>
+    <message>
+        <source>&amp;Add</source>
+        <translation>&amp;Hinzufügen</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Entfernen</translation>
+    </message>
+    <message>
+        <source>&amp;Say It</source>
+        <translation>&amp;Sprechen</translation>
+    </message>
+    <message>
+        <source>&amp;Import…</source>
+        <translation>&amp;Importieren…</translation>
+    </message>
+    <message>
+        <source>&amp;Export…</source>
+        <translation>E&amp;xportieren…</translation>
+    </message>
+    <message>
+        <source>Entry %1: %2</source>
+        <translation>Eintrag %1: %2</translation>
+    </message>
+    <message>
+        <source>Import Pronunciations</source>
+        <translation>Aussprache importieren</translation>
+    </message>
+    <message>
+        <source>Pronunciations (*.tsv);;All files (*)</source>
+        <translation>Aussprache (*.tsv);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; could not be read: %2</source>
+        <translation>„%1“ konnte nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>Export Pronunciations</source>
+        <translation>Aussprache exportieren</translation>
+    </message>
+    <message>
+        <source>The pronunciations could not be saved as &quot;%1&quot;: %2</source>
+        <translation>Die Aussprache konnte nicht als „%1“ gespeichert werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Pronunciations</name>
+    <message>
+        <source>a backslash must be followed by \, t, n or r</source>
+        <translation>auf einen Rückstrich muss \, t, n oder r folgen</translation>
+    </message>
+    <message>
+        <source>it has %1 fields separated by tabs, where 2 to 4 are expected</source>
+        <translation>sie hat %1 durch Tabulatoren getrennte Felder, erwartet werden 2 bis 4</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no flag (word, case or regex)</source>
+        <translation>„%1“ ist keine Markierung (word, case oder regex)</translation>
+    </message>
+    <message>
+        <source>what is written is empty</source>
+        <translation>das Geschriebene ist leer</translation>
+    </message>
+    <message>
+        <source>what is written is longer than 10,000 characters</source>
+        <translation>das Geschriebene ist länger als 10.000 Zeichen</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no language (&quot;all&quot;, or a tag such as &quot;en&quot; or &quot;de-at&quot;)</source>
+        <translation>„%1“ ist keine Sprache („all“ oder ein Kürzel wie „en“ oder „de-at“)</translation>
+    </message>
+    <message>
+        <source>phonemes must be written as [[…]] with no &quot;]]&quot; inside</source>
+        <translation>Phoneme müssen als [[…]] geschrieben werden, ohne „]]“ darin</translation>
+    </message>
+    <message>
+        <source>the regular expression is not valid: %1 (at character %2)</source>
+        <translation>der reguläre Ausdruck ist ungültig: %1 (bei Zeichen %2)</translation>
+    </message>
+    <message>
+        <source>the regular expression matches empty text</source>
+        <translation>der reguläre Ausdruck passt auf leeren Text</translation>
+    </message>
+    <message>
+        <source>it is not UTF-8 text</source>
+        <translation>sie ist kein UTF-8-Text</translation>
+    </message>
+    <message>
+        <source>Line %1 of &quot;%2&quot; could not be read: %3</source>
+        <translation>Zeile %1 von „%2“ konnte nicht gelesen werden: %3</translation>
+    </message>
+</context>
+<context>
     <name>RememberedSettings</name>
     <message>
         <source>&quot;%1&quot; is not a language tag.</source>
@@ -805,6 +942,10 @@
     <message>
         <source>String does not exist</source>
         <translation>Satz nicht vorhanden</translation>
+    </message>
+    <message>
+        <source>Pron&amp;unciations…</source>
+        <translation>Aus&amp;sprache…</translation>
     </message>
     <message>
         <source>Speak from &amp;Cursor</source>

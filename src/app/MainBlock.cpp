@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
@@ -19,8 +18,10 @@
 #include "language/DesktopLanguage.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Errors.h"
+#include "platform/UserFolders.h"
 #include "speech/ClassRegistry.h"
 #include "speech/SpeechInterfaces.h"
+#include "text/PronunciationFile.h"
 #include "ui/RememberedSettings.h"
 #include "ui/Unit1.h"
 
@@ -173,12 +174,12 @@ int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&
     // Only what the first paint shows is made before the window: the About window is made at
     // the first "About", the voice lists fill when first used.
     TForm1 Form1(nullptr, RememberedSettings::standardFilePath());
-    // What was said is kept in the user's data folder, named like the settings' folder (the
-    // application's display name holds spaces); read off this thread.
-    Form1.setHistoryFolder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                           QStringLiteral("/" PARLEVO_APP_ID));
+    // What was said is kept in the user's data folder; read off this thread.
+    Form1.setHistoryFolder(userDataFolder());
     // Speech saved as audio files comes from the same runtime, on threads of its own.
     Form1.setSpeechExport(new SpeechExport(speech.voiceMaker(), &Form1));
+    // The pronunciation dictionary: read in the background, used by every voice of the runtime.
+    Form1.usePronunciations(speech.pronunciations(), PronunciationFile::standardPath());
     if (service) {
         service->setHandlers({
             .activate =

@@ -15,6 +15,7 @@
 #include "engine/Utterance.h"
 #include "platform/ErrorBoundary.h"
 #include "speech/SpeechInterfaces.h"
+#include "text/PronunciationMatcher.h"
 
 namespace {
 
@@ -67,7 +68,8 @@ int collectSynthesis(ChunkContext& chunk, short* samples, int count, espeak_EVEN
             stopBeforeSentence(chunk, *event, offset, samples, count))
             return 1;
         if (event->type == espeakEVENT_WORD) {
-            const qsizetype end = chunk.positions->offsetOf(event->text_position + event->length);
+            const qsizetype end =
+                chunk.positions->endOffsetOf(event->text_position + event->length);
             utterance.addEvent(position, DISPID_SVEWord, int32_t(offset), int32_t(end - offset));
         } else {
             const qsizetype length = sentenceLength(chunk.text, offset, chunk.end);
@@ -138,7 +140,8 @@ void EngineDoorbell::wait(uint64_t seen) {
     rung.wait(lock, [&] { return count != seen; });
 }
 
-EspeakEngine::EspeakEngine() : thread([this] { run(); }) {}
+EspeakEngine::EspeakEngine()
+    : pronunciationSource(std::make_shared<PronunciationSource>()), thread([this] { run(); }) {}
 
 EspeakEngine::~EspeakEngine() {
     stop();
@@ -181,6 +184,8 @@ void EspeakEngine::synthesise(std::shared_ptr<Utterance> utterance) {
         }
         auto job = std::make_shared<Job>();
         job->utterance = std::move(utterance);
+        // One dictionary for the whole utterance: the one in use when it was spoken.
+        job->pronunciations = pronunciationSource->current();
         jobs.push_back(std::move(job));
         if (state == State::Idle || state == State::Failed || dataPathChanged) requestInitLocked();
     }
@@ -217,6 +222,16 @@ void EspeakEngine::prepareDetection() {
     post([this](bool ready) {
         if (ready) paragraphVoicesNow();
     });
+}
+
+QString EspeakEngine::voiceLanguage(const QString& voiceId) {
+    if (languageOfVoice.isEmpty())
+        for (const VoiceDescription& voice : installedVoices())
+            if (!voice.isVariant) languageOfVoice.insert(voice.id, voice.language.toLower());
+    const QString voice = voiceId.isEmpty() ? QStringLiteral(ESPEAKNG_DEFAULT_VOICE)
+                                            : EspeakVoiceList::voiceOf(voiceId);
+    // A voice may be named by its language ("en-us") rather than its file.
+    return languageOfVoice.value(voice, voice.toLower());
 }
 
 ParagraphVoices& EspeakEngine::paragraphVoicesNow() {
@@ -462,15 +477,16 @@ bool EspeakEngine::synthesiseChunk(Job& job) {
         return false;
     }
     const int sampleRate = utterance.synthesisSampleRate();
-    const QStringView chunkText = QStringView(text).mid(job.from, end - job.from);
-    const QByteArray utf8 = chunkText.toUtf8();
-    const ChunkPositions positions(chunkText, job.from);
-    ChunkContext chunk{&utterance, utterance.synthesisedSamples(), sampleRate, text, end,
-                       &positions};
+    // The dictionary is applied here, so everything spoken gets it; plain text otherwise, no
+    // markup, and phonemes only from the dictionary.
+    const PreparedChunk prepared =
+        prepareChunk(text, job.from, end, job.pronunciations.get(),
+                     job.pronunciations ? voiceLanguage(voice) : QString());
+    const QByteArray& utf8 = prepared.utf8;
+    const unsigned flags = prepared.flags;
+    ChunkContext chunk{&utterance,         utterance.synthesisedSamples(), sampleRate, text, end,
+                       &prepared.positions};
     if (!utterance.playsInRealTime()) chunk.othersWait = [this] { return othersWait(); };
-    // Plain text only: no markup, no phoneme input. Chunks but the last end with the pause
-    // that a sentence end gets.
-    const unsigned flags = espeakCHARS_UTF8 | (end < text.size() ? espeakENDPAUSE : 0);
     const espeak_ng_STATUS status = espeak_ng_Synthesize(
         utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, flags, nullptr, &chunk);
     if (chunk.failed) {

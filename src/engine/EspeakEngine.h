@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <condition_variable>
@@ -14,6 +15,8 @@
 #include "speech/SpeechInterfaces.h"
 
 class ParagraphVoices;
+class PronunciationMatcher;
+class PronunciationSource;
 
 /// Rings the engine awake: new work, room in an utterance's buffer, an utterance ended. Shared
 /// with the utterances, so ringing is safe whatever lives longer.
@@ -58,6 +61,10 @@ public:
     /// Makes ready what detecting each paragraph's language needs, so the first utterance
     /// that detects does not wait for it.
     void prepareDetection();
+    /// The pronunciation dictionary in use: each utterance takes the snapshot current when it
+    /// is handed over (synthesise), and applies it to every chunk for the chunk's voice's
+    /// language.
+    std::shared_ptr<PronunciationSource> pronunciations() const { return pronunciationSource; }
     /// Ends the thread; utterances still being synthesised fail. Called once, at shutdown.
     void stop();
 
@@ -75,6 +82,7 @@ private:
         QString lastVoice;            // the voice of the chunk before
         qsizetype paragraphStop = 0;  // where the paragraph of paragraphVoice ends
         QString paragraphVoice;
+        std::shared_ptr<const PronunciationMatcher> pronunciations;  // taken when handed over
     };
     /// Work for the engine thread besides synthesis; told whether espeak-ng is ready.
     using Task = std::function<void(bool ready)>;
@@ -89,6 +97,8 @@ private:
     /// The voice for the chunk starting at job.from, and where that chunk must end at most.
     QString chunkVoice(Job& job, qsizetype& end);
     ParagraphVoices& paragraphVoicesNow();
+    /// The language a voice id speaks ("en-us"), for the dictionary's entries.
+    QString voiceLanguage(const QString& voiceId);
     /// Makes voice (a voice id) the one that speaks the job's next chunk; false if the job
     /// ended because the chosen voice could not be loaded.
     bool useVoice(Job& job, const QString& voice);
@@ -103,6 +113,7 @@ private:
     bool synthesiseChunk(Job& job);
 
     const std::shared_ptr<EngineDoorbell> doorbell = std::make_shared<EngineDoorbell>();
+    const std::shared_ptr<PronunciationSource> pronunciationSource;
 
     std::mutex mutex;
     State state = State::Idle;
@@ -119,6 +130,7 @@ private:
     QString loadedVoice;  // the voice espeak-ng has loaded; empty when unsure
     std::optional<QList<VoiceDescription>> voices;
     std::unique_ptr<ParagraphVoices> paragraphVoices;  // made at the first detection
+    QHash<QString, QString> languageOfVoice;           // voice → its language, when first asked
 
     std::thread thread;  // last: starts once everything above is ready
 };

@@ -38,6 +38,10 @@ void SpeechRuntime::setDataPath(const QString& path) {
     engine->setDataPath(path);
 }
 
+std::shared_ptr<PronunciationSource> SpeechRuntime::pronunciations() const {
+    return engine->pronunciations();
+}
+
 std::shared_ptr<AudioSink> SpeechRuntime::soundServer() const {
     return pulseSink;
 }

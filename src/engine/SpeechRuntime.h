@@ -9,6 +9,7 @@
 class AudioSink;
 class EspeakEngine;
 class EventDelivery;
+class PronunciationSource;
 class PulseConnection;
 
 /// Everything the voice objects run on, owned in one place: the engine thread (espeak-ng), the
@@ -37,6 +38,9 @@ public:
     /// Where espeak-ng finds its data; empty for its own default. Applies from the next
     /// utterance.
     void setDataPath(const QString& path);
+    /// The pronunciation dictionary every voice of the runtime speaks with; the window
+    /// replaces its snapshot when the user saves.
+    std::shared_ptr<PronunciationSource> pronunciations() const;
     /// The sink that plays through the desktop's sound server.
     std::shared_ptr<AudioSink> soundServer() const;
     /// A new voice object speaking into sink. Never waits: if the engine cannot start, its

@@ -1,5 +1,7 @@
 #include "engine/TextChunks.h"
 
+#include <espeak-ng/speak_lib.h>
+
 #include <algorithm>
 
 namespace {
@@ -89,20 +91,62 @@ qsizetype sentenceLength(QStringView text, qsizetype from, qsizetype end) {
 }
 
 ChunkPositions::ChunkPositions(QStringView chunk, qsizetype chunkStart)
-    : start(chunkStart), length(chunk.size()) {
+    : ChunkPositions(chunk, chunkStart, chunk.size(), {}) {}
+
+ChunkPositions::ChunkPositions(QStringView spoken, qsizetype chunkStart, qsizetype written,
+                               std::vector<SpokenText::Span> replaced)
+    : start(chunkStart), length(spoken.size()), writtenLength(written), spans(std::move(replaced)) {
     const bool hasSurrogates =
-        std::any_of(chunk.begin(), chunk.end(), [](QChar c) { return c.isSurrogate(); });
+        std::any_of(spoken.begin(), spoken.end(), [](QChar c) { return c.isSurrogate(); });
     if (!hasSurrogates) return;
-    for (qsizetype i = 0; i < chunk.size(); ++i) {
+    for (qsizetype i = 0; i < spoken.size(); ++i) {
         codePointOffsets.push_back(i);
-        if (chunk[i].isHighSurrogate() && i + 1 < chunk.size() && chunk[i + 1].isLowSurrogate())
+        if (spoken[i].isHighSurrogate() && i + 1 < spoken.size() && spoken[i + 1].isLowSurrogate())
             ++i;
     }
 }
 
-qsizetype ChunkPositions::offsetOf(int characterPosition) const {
+qsizetype ChunkPositions::unitOf(int characterPosition) const {
     const qsizetype index = std::max(characterPosition - 1, 0);
-    if (codePointOffsets.empty()) return start + std::min(index, length);
-    if (index >= qsizetype(codePointOffsets.size())) return start + length;
-    return start + codePointOffsets[size_t(index)];
+    if (codePointOffsets.empty()) return std::min(index, length);
+    if (index >= qsizetype(codePointOffsets.size())) return length;
+    return codePointOffsets[size_t(index)];
+}
+
+qsizetype ChunkPositions::writtenOf(qsizetype unit, bool atEnd) const {
+    if (spans.empty()) return start + std::min(unit, writtenLength);
+    // The last span that starts before the unit (at it, for a start).
+    auto after = std::upper_bound(spans.begin(), spans.end(), unit,
+                                  [atEnd](qsizetype u, const SpokenText::Span& span) {
+                                      return atEnd ? u <= span.spokenStart : u < span.spokenStart;
+                                  });
+    if (after == spans.begin()) return start + std::min(unit, writtenLength);
+    const SpokenText::Span& span = *(after - 1);
+    qsizetype written;
+    if (atEnd ? unit <= span.spokenEnd : unit < span.spokenEnd)
+        written = atEnd ? span.writtenEnd : span.writtenStart;
+    else
+        written = unit - span.spokenEnd + span.writtenEnd;
+    return start + std::clamp<qsizetype>(written, 0, writtenLength);
+}
+
+qsizetype ChunkPositions::offsetOf(int characterPosition) const {
+    return writtenOf(unitOf(characterPosition), false);
+}
+
+qsizetype ChunkPositions::endOffsetOf(int characterPosition) const {
+    return writtenOf(unitOf(characterPosition), true);
+}
+
+PreparedChunk prepareChunk(QStringView text, qsizetype from, qsizetype end,
+                           const PronunciationMatcher* pronunciations, const QString& language) {
+    const QStringView chunk = text.mid(from, end - from);
+    // Chunks but the last end with the pause that a sentence end gets.
+    const unsigned pause = end < text.size() ? espeakENDPAUSE : 0;
+    if (!pronunciations || pronunciations->isEmpty())
+        return {chunk.toUtf8(), espeakCHARS_UTF8 | pause, ChunkPositions(chunk, from)};
+    SpokenText spoken = pronunciations->apply(chunk, language);
+    const unsigned phonemes = spoken.phonemes ? espeakPHONEMES : 0;
+    ChunkPositions positions(spoken.text, from, chunk.size(), std::move(spoken.spans));
+    return {spoken.text.toUtf8(), espeakCHARS_UTF8 | pause | phonemes, std::move(positions)};
 }

@@ -86,6 +86,7 @@ TForm1::TForm1(QWidget* parent, const QString& settingsFile)
     PageControl2->setCurrentIndex(0);
     buildAttributePanel();
     buildFollowAlongCommands();
+    buildPronunciationCommand();
     buildRecordingCommands();
     buildHistoryPage();
     buildHistorySettings();

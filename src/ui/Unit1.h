@@ -22,6 +22,8 @@ struct DocumentLoadUpdate;
 
 class IconGroupBox;
 class PhraseFileQueue;
+class PronunciationBook;
+class PronunciationSource;
 struct PhraseFileResult;
 class QAction;
 class QCheckBox;
@@ -88,6 +90,8 @@ public:
     QAction *SpeakFromCursor1, *SpeakSelection1, *PreviousSentence1, *NextSentence1;
     /// F8, anywhere in the window: says the newest utterance of the history again.
     QAction* RepeatLast1;
+    /// "Pronunciations…" (Tools): the dictionary's dialog; enabled once it is read.
+    QAction* Pronunciations1;
     /// F10: opens the menu bar's first menu; in no menu.
     QAction* OpenMenuBar1;
     // Switch scanning of the phrases (checkable), and the zoom of the phrases and the text.
@@ -233,11 +237,18 @@ public:
     /// once "One File per Chapter", the folder and the format are chosen; album (else
     /// Memo1DocumentName) tags the files.
     void SaveChaptersTo(const QString& folder, AudioFileFormat format, const QString& album = {});
+    /// Gives the window the pronunciation dictionary the speech engine uses and the file it is
+    /// kept in (the main block, with the speech runtime); the file is read in the background,
+    /// and "Pronunciations…" is enabled once it is.
+    void usePronunciations(std::shared_ptr<PronunciationSource> source, const QString& path);
+    /// The dictionary, once usePronunciations was called.
+    PronunciationBook* Pronunciations = nullptr;
 
     /// Zooms the phrases and the text to the step nearest percent, and remembers it.
     void ZoomTo(int percent);
 
 public slots:
+    void Pronunciations1Click();
     // Speaking commands.
     void BitBtn1Click();
     void BitBtn2Click();
@@ -335,6 +346,7 @@ private:
     void buildAttributePanel();
     void buildVoiceGroup();
     void buildFollowAlongCommands();
+    void buildPronunciationCommand();
     void buildRecordingCommands();
     void buildScanning();
     void showSwitchKey();

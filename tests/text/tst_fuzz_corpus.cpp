@@ -49,6 +49,13 @@ private slots:
         QVERIFY2(broken.isEmpty(), qPrintable(broken));
     }
 
+    void pronunciationFile_data() { addFiles("pronunciation_file"); }
+    void pronunciationFile() {
+        QFETCH(QString, path);
+        const QString broken = FuzzChecks::checkPronunciationFile(read(path), folder.path());
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
+    }
+
     void pdfReader_data() { addFiles("pdf_reader"); }
     void pdfReader() {
         QFETCH(QString, path);
