@@ -26,6 +26,9 @@ const QString DetectParagraphLanguageKey = QStringLiteral("voice/detectParagraph
 const QString ClearMemoWhenSpeakKey = QStringLiteral("window/clearMemoWhenSpeak");
 const QString WindowGeometryKey = QStringLiteral("window/geometry");
 const QString PhraseCategoryKey = QStringLiteral("phrases/category");
+const QString VoicePitchKey = QStringLiteral("voice/pitch");
+const QString PreviewVoiceKey = QStringLiteral("voice/preview");
+constexpr int kDefaultPitch = 50;
 
 bool isLanguageTag(const QString& text) {
     return text.isEmpty() || LanguageTag::normalised(text) == text.toLower();
@@ -64,6 +67,14 @@ std::optional<QVariant> readBytes(const QVariant& value) {
     return value;
 }
 
+std::optional<QVariant> readPitch(const QVariant& value) {
+    // Whole numbers only: "50.5" or "fifty" make no sense.
+    bool number = false;
+    const int pitch = value.toString().toInt(&number);
+    if (!number || pitch < 0 || pitch > 100) return {};
+    return QVariant(pitch);
+}
+
 struct Setting {
     const QString& key;
     Reader read;
@@ -77,6 +88,8 @@ const Setting settings[] = {
     {WindowGeometryKey, readBytes},
     {PhraseCategoryKey,
      [](const QVariant& value) { return readText(value, PhraseCategories::isSafeName); }},
+    {VoicePitchKey, readPitch},
+    {PreviewVoiceKey, readBool},
 };
 
 void warn(const QString& message) {
@@ -182,6 +195,24 @@ QString RememberedSettings::phraseCategory() const {
 
 QByteArray RememberedSettings::windowGeometry() const {
     return values.value(WindowGeometryKey).toByteArray();
+}
+
+int RememberedSettings::voicePitch() const {
+    return values.value(VoicePitchKey, kDefaultPitch).toInt();
+}
+
+bool RememberedSettings::previewVoice() const {
+    return values.value(PreviewVoiceKey, true).toBool();
+}
+
+bool RememberedSettings::setVoicePitch(int pitch) {
+    if (pitch < 0 || pitch > 100)
+        return fail(tr("The pitch %1 is out of range: it must lie between 0 and 100.").arg(pitch));
+    return save(VoicePitchKey, pitch);
+}
+
+bool RememberedSettings::setPreviewVoice(bool preview) {
+    return save(PreviewVoiceKey, preview);
 }
 
 bool RememberedSettings::setVoiceLanguage(const QString& tag) {

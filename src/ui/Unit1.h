@@ -24,6 +24,7 @@ class QCheckBox;
 class QComboBox;
 class RememberedSettings;
 class VoiceSelection;
+class VoicePreview;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -133,6 +134,12 @@ public:
     QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6;
     QSlider *TrackBar1, *TrackBar2;
     QCheckBox* CheckBox1;
+    // Pitch, beside Volume and Rate; and "Preview voice on selection" under CheckBox1.
+    QFrame* Panel17;
+    QGroupBox* GroupBox7;
+    QLabel *Label14, *Label15, *Label16;
+    QSlider* TrackBar3;
+    QCheckBox* CheckBox3;
     // The voice: language, variant, and a language found for each paragraph.
     QFrame* Panel14;
     IconGroupBox* GroupBox6;
@@ -141,6 +148,8 @@ public:
     QComboBox *ComboBox1, *ComboBox2;
     QCheckBox* CheckBox2;
     VoiceSelection* Voices;
+    /// Speaks a sample of the voice the lists rest on.
+    VoicePreview* Preview;
     /// Shows the word heard in Memo1.
     SpeechHighlighter* Highlighter;
 
@@ -199,6 +208,7 @@ public slots:
     void BitBtn3Click();
     void TrackBar1Change();
     void TrackBar2Change();
+    void TrackBar3Change();
 
     // Phrases.
     void Button2Click(QObject* Sender);
@@ -293,7 +303,8 @@ private:
     /// Where the sentence that holds Memo1's cursor starts.
     int cursorSentenceStart() const;
     void rememberChoices();
-    /// Hands the chosen voice to SpVoice1, after Speak, with the rate and volume.
+    /// Hands the chosen voice and the pitch to SpVoice1, after Speak with the rate and volume;
+    /// a voice sample gives way.
     void applyVoice();
     void connectHandlers();
     void setTabOrder();

@@ -389,7 +389,7 @@ void TForm1::buildAttributePanel() {
                            const char* sliderName, int minimum, int maximum, int position,
                            QLabel*& value, const char* valueName, const QString& accessibleName) {
         holder = panel(GroupBox1, holderName);
-        holder->setFixedWidth(scaled(113));
+        holder->setFixedWidth(scaled(76));  // three side by side in the column
         auto* box = group = named(new QGroupBox(title, holder), groupName);
         box->setFont(tahoma(15, true));
         bareLayout<QVBoxLayout>(holder)->addWidget(box);
@@ -420,6 +420,9 @@ void TForm1::buildAttributePanel() {
     sliderGroup(Panel6, "Panel6", GroupBox2, "GroupBox2", tr("Rate:"), Label4, "Label4",
                 QStringLiteral("-10"), Label5, "Label5", QStringLiteral("10"), TrackBar2,
                 "TrackBar2", -10, 10, 0, Label6, "Label6", tr("Rate"));
+    sliderGroup(Panel17, "Panel17", GroupBox7, "GroupBox7", tr("Pitch:"), Label14, "Label14",
+                QStringLiteral("0"), Label15, "Label15", QStringLiteral("100"), TrackBar3,
+                "TrackBar3", 0, 100, 50, Label16, "Label16", tr("Pitch"));
     column->addWidget(Panel5);
 
     Panel11 = panel(Panel1, "Panel11");
@@ -429,7 +432,7 @@ void TForm1::buildAttributePanel() {
     //: A group title: the leading spaces leave room for its icon; keep them.
     GroupBox4 = named(new IconGroupBox(tr("    Settings:"), Panel1), "GroupBox4");
     GroupBox4->setFont(tahoma(19, true));
-    GroupBox4->setFixedHeight(scaled(78));
+    GroupBox4->setFixedHeight(scaled(104));
     Image2 = groupIcon("Image2", ":/icons/settings.svg");
     GroupBox4->setIconLabel(Image2);
     //: Memo: the text area. "Speak" is the caption of the Speak button.
@@ -437,6 +440,11 @@ void TForm1::buildAttributePanel() {
     CheckBox1->setFont(tahoma(15));
     new QVBoxLayout(GroupBox4);
     GroupBox4->layout()->addWidget(CheckBox1);
+    CheckBox3 = named(new QCheckBox(tr("Preview voice on selection"), GroupBox4), "CheckBox3");
+    CheckBox3->setFont(tahoma(15));
+    //: Accessible name of the check box that plays a sample of a voice in the voice lists.
+    CheckBox3->setAccessibleName(tr("Preview voice on selection"));
+    GroupBox4->layout()->addWidget(CheckBox3);
     column->addWidget(GroupBox4);
 
     Panel14 = panel(Panel1, "Panel14");
