@@ -440,10 +440,9 @@ void TForm1::buildAttributePanel() {
     CheckBox1->setFont(tahoma(15));
     new QVBoxLayout(GroupBox4);
     GroupBox4->layout()->addWidget(CheckBox1);
+    //: A sample of a voice is heard when the Language or Variant list rests on it.
     CheckBox3 = named(new QCheckBox(tr("Preview voice on selection"), GroupBox4), "CheckBox3");
     CheckBox3->setFont(tahoma(15));
-    //: Accessible name of the check box that plays a sample of a voice in the voice lists.
-    CheckBox3->setAccessibleName(tr("Preview voice on selection"));
     GroupBox4->layout()->addWidget(CheckBox3);
     column->addWidget(GroupBox4);
 

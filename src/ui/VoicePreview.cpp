@@ -53,7 +53,7 @@ void VoicePreview::stop() {
 void VoicePreview::rested(QComboBox* list, int row) {
     restingList = list;
     restingRow = row;
-    if (row < 0 || !enabled->isChecked()) {
+    if (row < 0) {
         rest->stop();
         return;
     }
@@ -61,7 +61,10 @@ void VoicePreview::rested(QComboBox* list, int row) {
 }
 
 void VoicePreview::play() {
-    if (!enabled->isChecked() || restingRow < 0 || reading()) return;
+    if (!enabled->isChecked() || restingRow < 0 || reading()) {
+        emit sampleHeld();
+        return;
+    }
     // The entry rested on, with the other list's current entry.
     const int languageRow = restingList == languages ? restingRow : languages->currentIndex();
     const int variantRow = restingList == variants ? restingRow : variants->currentIndex();

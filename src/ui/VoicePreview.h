@@ -37,6 +37,8 @@ public:
 signals:
     /// A sample began to be spoken: the voice (a token id) and its text.
     void samplePlayed(const QString& voiceId, const QString& text);
+    /// A rest ended without a sample: previews are off, or the window's voice reads (for tests).
+    void sampleHeld();
 
 private:
     /// The highlight moved to row of list: the rest starts again.

@@ -1,6 +1,7 @@
 // Pause, resume and release of a voice object while it speaks in real time, and the events
 // it reports, with the real espeak-ng engine and a memory sink.
 #include <QTest>
+#include <algorithm>
 #include <thread>
 
 #include "VoiceTestSupport.h"
@@ -16,6 +17,38 @@ const QString longText = QStringLiteral(
 /// Waits until the sink holds more than count samples; false after timeoutMs.
 bool grows(const MemoryAudioSink& sink, size_t count, int timeoutMs = 2000) {
     return sink.waitForSamples(count + 1, timeoutMs);
+}
+
+/// The median fundamental frequency (Hz) of the voiced 40 ms frames of samples, by
+/// normalised autocorrelation over 60–400 Hz; 0 without voiced frames.
+double medianF0(const std::vector<int16_t>& samples, int sampleRate) {
+    const size_t frame = size_t(sampleRate) * 40 / 1000;
+    const size_t minLag = size_t(sampleRate / 400), maxLag = size_t(sampleRate / 60);
+    std::vector<double> found;
+    for (size_t start = 0; start + frame + maxLag <= samples.size(); start += frame / 2) {
+        const auto at = [&](size_t i) { return double(samples[start + i]); };
+        double energy = 0;
+        for (size_t i = 0; i < frame; ++i) energy += at(i) * at(i);
+        if (std::sqrt(energy / double(frame)) < 1000) continue;  // silence or a quiet consonant
+        double best = 0;
+        size_t bestLag = 0;
+        for (size_t lag = minLag; lag <= maxLag; ++lag) {
+            double product = 0, shifted = 0;
+            for (size_t i = 0; i < frame; ++i) {
+                product += at(i) * at(i + lag);
+                shifted += at(i + lag) * at(i + lag);
+            }
+            const double r = product / std::sqrt(energy * shifted + 1);
+            if (r > best) {
+                best = r;
+                bestLag = lag;
+            }
+        }
+        if (best > 0.6) found.push_back(double(sampleRate) / double(bestLag));
+    }
+    if (found.empty()) return 0;
+    std::nth_element(found.begin(), found.begin() + std::ptrdiff_t(found.size() / 2), found.end());
+    return found[found.size() / 2];
 }
 
 }  // namespace
@@ -69,6 +102,43 @@ private slots:
         const double paused = double(sink->sampleCount());
         QVERIFY2(std::abs(paused / unpaused - 1) < 0.005,
                  qPrintable(QString::number(paused / unpaused)));
+    }
+
+    void aPitchChangeIsHeardWhileSpeaking_data() {
+        QTest::addColumn<int32_t>("pitch");
+        QTest::addColumn<double>("factor");  // of the fundamental frequency
+        QTest::newRow("up") << 100 << std::sqrt(2.0);
+        QTest::newRow("down") << 0 << 1 / std::sqrt(2.0);
+    }
+    void aPitchChangeIsHeardWhileSpeaking() {
+        QFETCH(int32_t, pitch);
+        QFETCH(double, factor);
+        auto sink = std::make_shared<MemoryAudioSink>(MemoryAudioSink::Pacing::RealTime);
+        Ref<ISpeechVoice> voice = makeVoice(sink);
+        voice->Speak(longText, SVSFlagsAsync, nullptr);
+        QCoreApplication::processEvents();
+        const size_t second = 22050;
+        QVERIFY(sink->waitForSamples(second, 3000));
+        QVERIFY(voice->set_Pitch(pitch).ok);
+        const size_t atChange = sink->sampleCount();
+        // A slice pulled before the change may land after it: 100 ms are left out.
+        QVERIFY(sink->waitForSamples(atChange + second / 10 + second, 3000));
+        const std::vector<int16_t> heard = sink->samples();
+        const std::vector<int16_t> before(heard.begin(), heard.begin() + std::ptrdiff_t(atChange));
+        const std::vector<int16_t> after(
+            heard.begin() + std::ptrdiff_t(atChange + second / 10),
+            heard.begin() + std::ptrdiff_t(atChange + second / 10 + second));
+        const double f0Before = medianF0(before, sink->sampleRate());
+        const double f0After = medianF0(after, sink->sampleRate());
+        QVERIFY2(f0Before > 0 && std::abs(f0After / f0Before / factor - 1) < 0.12,
+                 qPrintable(QStringLiteral("%1 Hz, then %2 Hz").arg(f0Before).arg(f0After)));
+
+        // Out of range: refused, and the pitch stays.
+        QVERIFY(!voice->set_Pitch(101).ok);
+        QVERIFY(!voice->set_Pitch(-1).ok);
+        int32_t now = 0;
+        voice->get_Pitch(&now);
+        QCOMPARE(now, pitch);
     }
 
     void releasingStopsItAndTheNextSpeaksAtOnce() {
