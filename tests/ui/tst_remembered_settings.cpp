@@ -44,6 +44,8 @@ class TestRememberedSettings : public QObject {
         QCOMPARE(settings.clearMemoWhenSpeak(), false);
         QCOMPARE(settings.windowGeometry(), QByteArray());
         QCOMPARE(settings.phraseCategory(), QStringLiteral("Own Strings"));
+        QCOMPARE(settings.voicePitch(), 50);
+        QCOMPARE(settings.previewVoice(), true);
     }
 
 private slots:
@@ -69,6 +71,8 @@ private slots:
             QVERIFY(settings.setDetectParagraphLanguage(true));
             QVERIFY(settings.setClearMemoWhenSpeak(true));
             QVERIFY(settings.setClearMemoWhenSpeak(false));
+            QVERIFY(settings.setVoicePitch(0));
+            QVERIFY(settings.setPreviewVoice(false));
             // A comma must not turn the name into a list in the INI text.
             QVERIFY(settings.setPhraseCategory(QStringLiteral("Food, Drinks")));
             // Replaced by a new file renamed over the old one, never rewritten in place.
@@ -84,6 +88,8 @@ private slots:
         QCOMPARE(again.clearMemoWhenSpeak(), false);
         QCOMPARE(again.windowGeometry(), everyByte());
         QCOMPARE(again.phraseCategory(), QStringLiteral("Food, Drinks"));
+        QCOMPARE(again.voicePitch(), 0);
+        QCOMPARE(again.previewVoice(), false);
         // No temporary or lock file is left behind.
         QCOMPARE(entries(folder->path()), QStringList{"settings.ini"});
     }
@@ -103,6 +109,12 @@ private slots:
             QVERIFY(!settings.setPhraseCategory(QString::fromUtf8(name)));
         }
         QCOMPARE(settings.phraseCategory(), QStringLiteral("Family"));
+        QVERIFY(settings.setVoicePitch(100));
+        for (const int pitch : {101, -1}) {
+            expectWarning("pitch .* out of range");
+            QVERIFY(!settings.setVoicePitch(pitch));
+        }
+        QCOMPARE(settings.voicePitch(), 100);
         QCOMPARE(settings.voiceLanguage(), QStringLiteral("de"));
         QCOMPARE(settings.voiceVariant(), QStringLiteral("m3"));
         // Empty chooses nothing again.
@@ -130,6 +142,8 @@ private slots:
                                             "language=en, gb\n"
                                             "variant=@ByteArray(m3)\n"
                                             "detectParagraphLanguage=flase\n"
+                                            "pitch=50.5\n"
+                                            "preview=@Variant(\\0)\n"
                                             "[window]\n"
                                             "clearMemoWhenSpeak=@Variant(\\0)\n"
                                             "geometry=01d9d0cb00030000\n")
@@ -138,7 +152,9 @@ private slots:
                                                           "[voice]\n"
                                                           "language=../../etc\n"
                                                           "variant=../../m3\n"
-                                                          "detectParagraphLanguage=2\n")
+                                                          "detectParagraphLanguage=2\n"
+                                                          "pitch=101\n"
+                                                          "preview=yes\n")
                                                    << QString() << true << false;
         QTest::newRow("half a line") << QByteArray("[voice]\nlanguage=pt-br\n[window]\ngeome")
                                      << QStringLiteral("pt-br") << false << false;
