@@ -30,6 +30,11 @@ const QString longText = QStringLiteral(
     "Many words are spoken here one after another without any stop so that the sound goes on "
     "while the bench pauses resumes changes and releases the voice that speaks them");
 
+// Voiced sounds almost throughout, so the pitch can be followed without gaps.
+const QString voicedText = QStringLiteral(
+    "Many men and women mean no harm in a long and lovely manner, and many more remain in the "
+    "warm rooms all morning, while a million lonely lemmings roam along the moor");
+
 double ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
@@ -60,6 +65,63 @@ double silenceAfter(const MonitorRecorder& monitor, Clock::time_point from,
 double soundAfter(const MonitorRecorder& monitor, Clock::time_point from) {
     if (!monitor.waitForSound(from, 3000ms)) return 3000;
     return ms(monitor.firstSoundAfter(from) - from);
+}
+
+/// The fundamental frequency (Hz) of the 12 kHz samples x[start, start + 440) (36.7 ms) by
+/// normalised autocorrelation over 60–300 Hz; 0 when quiet or not voiced.
+double frameF0(const std::vector<double>& x, size_t start) {
+    constexpr size_t frame = 240, minLag = 40, maxLag = 200;
+    double energy = 0;
+    for (size_t i = 0; i < frame; ++i) energy += x[start + i] * x[start + i];
+    if (std::sqrt(energy / frame) < 500) return 0;
+    double best = 0;
+    size_t bestLag = 0;
+    for (size_t lag = minLag; lag <= maxLag; ++lag) {
+        double product = 0, shifted = 0;
+        for (size_t i = 0; i < frame; ++i) {
+            product += x[start + i] * x[start + i + lag];
+            shifted += x[start + i + lag] * x[start + i + lag];
+        }
+        const double r = product / std::sqrt(energy * shifted + 1);
+        if (r > best) {
+            best = r;
+            bestLag = lag;
+        }
+    }
+    return best > 0.6 ? 12000.0 / double(bestLag) : 0;
+}
+
+/// When a pitch change made at mark was first heard, in ms after mark: the recording (from
+/// before mark) is followed in windows of 36.7 ms, one ending at each 2 ms block; the first of
+/// three windows in a row whose pitch is over 1.5 times the median before mark marks the change,
+/// which took place about half a window before the block that ends it. -1 when not found.
+double pitchChangeHeard(const MonitorRecorder::Recording& recording, Clock::time_point mark) {
+    constexpr size_t window = 440, factor = 4;  // 48 kHz down to 12 kHz
+    std::vector<double> x(recording.samples.size() / factor);
+    for (size_t i = 0; i < x.size(); ++i)
+        for (size_t j = 0; j < factor; ++j) x[i] += recording.samples[i * factor + j] / 4.0;
+    const size_t perBlock = MonitorRecorder::blockSamples / factor;
+    std::vector<double> before;
+    std::vector<std::pair<Clock::time_point, double>> after;
+    for (size_t b = 0; b < recording.blocks.size(); ++b) {
+        const size_t end = (b + 1) * perBlock;
+        if (end < window) continue;
+        const double f0 = frameF0(x, end - window);
+        if (recording.blocks[b] <= mark) {
+            if (f0 > 0) before.push_back(f0);
+        } else {
+            after.push_back({recording.blocks[b], f0});
+        }
+    }
+    if (before.empty()) return -1;
+    const double threshold = 1.5 * median(before);
+    const auto halfWindow = std::chrono::microseconds(window * 1000000 / 12000 / 2);
+    for (size_t i = 0; i + 2 < after.size(); ++i) {
+        if (after[i].second > threshold && after[i + 1].second > threshold &&
+            after[i + 2].second > threshold)
+            return ms(after[i].first - halfWindow - mark);
+    }
+    return -1;
 }
 
 /// Notes when each word event reaches its sink.
@@ -142,6 +204,25 @@ int main(int argc, char** argv) {
         mark = Clock::now();
         voice.reset();
         releaseSilence.push_back(silenceAfter(monitor, mark));
+    }
+
+    // A pitch change while speaking: 0 → 100, an octave up.
+    std::vector<double> pitchHeard;
+    for (int i = 0; i < rounds; ++i) {
+        monitor.waitUntilQuiet();
+        Ref<ISpeechVoice> voice = newVoice();
+        voice->Speak(voicedText, SVSFlagsAsync, nullptr);
+        voice->set_Pitch(0);
+        QCoreApplication::processEvents();
+        monitor.waitForSound(Clock::now(), 3000ms);
+        std::this_thread::sleep_for(700ms);
+        const auto mark = Clock::now();
+        voice->set_Pitch(100);
+        std::this_thread::sleep_for(500ms);
+        const double heard =
+            pitchChangeHeard(monitor.recordingBetween(mark - 600ms, mark + 500ms), mark);
+        if (heard >= 0) pitchHeard.push_back(heard);
+        voice.reset();
     }
 
     // Overlap: a cut-off utterance and the next one. The next speaks at volume 0, so any sound
@@ -254,6 +335,8 @@ int main(int argc, char** argv) {
         {"resume_sound_ms", median(resumeSound)},
         {"overlap_ms", median(overlap)},
         {"change_audible_ms", median(change)},
+        {"pitch_change_heard_ms", median(pitchHeard)},
+        {"pitch_change_found", double(pitchHeard.size()) / rounds},
         {"speak_10mb_return_ms", bigReturn},
         {"speak_10mb_rss_growth_ratio", growthRatio},
         {"engine_busy_first_sound_ms", median(busyFirst)},
