@@ -23,6 +23,7 @@ VoicePreview::VoicePreview(QComboBox* languageBox, QComboBox* variantBox, QCheck
       rest(new QTimer(this)) {
     sampleVoice->setObjectName(QStringLiteral("PreviewVoice"));
     rest->setSingleShot(true);
+    rest->setTimerType(Qt::PreciseTimer);  // a coarse timer may end the rest 15 ms late
     rest->setInterval(kRestMs);
     connect(rest, &QTimer::timeout, this, guarded(this, &VoicePreview::play));
     for (QComboBox* list : {languages, variants}) {
@@ -53,18 +54,15 @@ void VoicePreview::stop() {
 void VoicePreview::rested(QComboBox* list, int row) {
     restingList = list;
     restingRow = row;
-    if (row < 0) {
-        rest->stop();
-        return;
-    }
+    rest->stop();
+    sampleVoice->Disconnect();  // a sample playing or being prepared gives way
+    prepared = false;
+    if (row < 0) return;
+    if (enabled->isChecked() && !reading()) prepareSample();
     rest->start();
 }
 
-void VoicePreview::play() {
-    if (!enabled->isChecked() || restingRow < 0 || reading()) {
-        emit sampleHeld();
-        return;
-    }
+void VoicePreview::prepareSample() {
     // The entry rested on, with the other list's current entry.
     const int languageRow = restingList == languages ? restingRow : languages->currentIndex();
     const int variantRow = restingList == variants ? restingRow : variants->currentIndex();
@@ -76,12 +74,25 @@ void VoicePreview::play() {
     const QString variant = variantRow >= 0 && variantRow < variants->count()
                                 ? variants->itemData(variantRow).toString()
                                 : QString();
-    const QString id = variant.isEmpty() ? voiceId : voiceId + u'+' + variant;
-    const QString text = VoiceSamples::sampleText(tag, languages->itemText(languageRow));
-
-    sampleVoice->Disconnect();  // a sample still playing gives way to the new one
-    sampleVoice->Speak(text, SVSFlagsAsync);
+    preparedId = variant.isEmpty() ? voiceId : voiceId + u'+' + variant;
+    preparedText = VoiceSamples::sampleText(tag, languages->itemText(languageRow));
+    // Spoken paused during the rest: the voice loads and the sample is synthesised meanwhile,
+    // so it is heard the moment the rest ends, however long its voice takes to load.
+    sampleVoice->Pause();
+    sampleVoice->Speak(preparedText, SVSFlagsAsync);
     if (prepare) prepare(*sampleVoice);
-    sampleVoice->SetVoice(std::make_shared<SpObjectToken>(id, languages->itemText(languageRow)));
-    emit samplePlayed(id, text);
+    sampleVoice->SetVoice(
+        std::make_shared<SpObjectToken>(preparedId, languages->itemText(languageRow)));
+    prepared = true;
+}
+
+void VoicePreview::play() {
+    if (!prepared || !enabled->isChecked() || reading()) {
+        sampleVoice->Disconnect();
+        prepared = false;
+        emit sampleHeld();
+        return;
+    }
+    sampleVoice->Resume();
+    emit samplePlayed(preparedId, preparedText);
 }

@@ -12,7 +12,8 @@ class TSpVoice;
 
 /// Plays a short sample of a voice while the user moves through the language and variant
 /// lists: once the highlight (in the open list, or the box's own item) rests on an entry for a
-/// moment, that language's name and a sentence in it are spoken with a voice object of its own.
+/// moment, that language's name and a sentence in it are spoken with a voice object of its own
+/// (prepared, paused, during the rest).
 /// No sample plays while the window's voice is reading or paused, and stop() ends one at once.
 /// The check box turns previews on and off, remembered between runs.
 class VoicePreview : public QObject {
@@ -43,6 +44,8 @@ signals:
 private:
     /// The highlight moved to row of list: the rest starts again.
     void rested(QComboBox* list, int row);
+    /// Speaks the entry's sample paused, to be resumed when the rest ends.
+    void prepareSample();
     void play();
 
     QComboBox* const languages;
@@ -55,4 +58,8 @@ private:
     // The entry the highlight rests on: the list and its row.
     QComboBox* restingList = nullptr;
     int restingRow = -1;
+    // The sample waiting, paused, for the rest to end: its voice and text.
+    bool prepared = false;
+    QString preparedId;
+    QString preparedText;
 };
