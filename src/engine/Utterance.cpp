@@ -303,6 +303,10 @@ size_t Utterance::pull(int16_t* out, size_t maxSamples) {
         const float pitch = factorForPitch(context.settings->pitch.load());
         if (pitch != sonicPitch) {
             sonicSetPitch(sonic, pitch);
+            // sonic 0.2.0 resamples by the pitch but keeps its resampler's place from the old
+            // factor, and exits the process on the mismatch; setting the rate starts that
+            // place afresh.
+            sonicSetRate(sonic, sonicGetRate(sonic));
             sonicPitch = pitch;
         }
         const int32_t gain = context.settings->volume.load();
