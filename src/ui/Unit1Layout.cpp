@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
@@ -389,9 +390,11 @@ void TForm1::buildAttributePanel() {
                            const char* sliderName, int minimum, int maximum, int position,
                            QLabel*& value, const char* valueName, const QString& accessibleName) {
         holder = panel(GroupBox1, holderName);
-        holder->setFixedWidth(scaled(76));  // three side by side in the column
         auto* box = group = named(new QGroupBox(title, holder), groupName);
         box->setFont(tahoma(15, true));
+        // Three side by side in the column, each wide enough for its title ("Lautstärke:").
+        holder->setFixedWidth(
+            std::max(scaled(76), QFontMetrics(box->font()).horizontalAdvance(title) + scaled(10)));
         bareLayout<QVBoxLayout>(holder)->addWidget(box);
         auto* grid = new QGridLayout(box);
         grid->setContentsMargins(scaled(4), scaled(4), scaled(4), scaled(4));
