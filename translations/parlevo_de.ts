@@ -594,6 +594,14 @@
         <source>&quot;%1&quot; cannot name a category of phrases.</source>
         <translation>„%1“ kann keine Kategorie von Sätzen benennen.</translation>
     </message>
+    <message>
+        <source>%1 ms is not a scanning interval.</source>
+        <translation>%1 ms ist kein Scan-Intervall.</translation>
+    </message>
+    <message>
+        <source>%1 % is not a zoom.</source>
+        <translation>%1 % ist keine Zoomstufe.</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>
@@ -1000,6 +1008,86 @@
     <message>
         <source>The phrase &quot;%1&quot; is in the list already.</source>
         <translation>Der Satz „%1“ steht schon in der Liste.</translation>
+    </message>
+    <message>
+        <source>&amp;Scanning</source>
+        <extracomment>Switch access: the phrases are highlighted in turn and a switch (a key) chooses one.</extracomment>
+        <translation>&amp;Scannen</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;In</source>
+        <translation>Ver&amp;größern</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Out</source>
+        <translation>Ver&amp;kleinern</translation>
+    </message>
+    <message>
+        <source>&amp;Reset Zoom</source>
+        <translation>&amp;Originalgröße</translation>
+    </message>
+    <message>
+        <source>Scanning:</source>
+        <extracomment>How the phrases are scanned: Automatic (a timer moves) or Step (a second switch moves).</extracomment>
+        <translation>Scannen:</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Automatisch</translation>
+    </message>
+    <message>
+        <source>Step</source>
+        <translation>Schrittweise</translation>
+    </message>
+    <message>
+        <source>Scanning mode</source>
+        <translation>Scan-Modus</translation>
+    </message>
+    <message>
+        <source>Interval:</source>
+        <extracomment>The time each group or phrase stays highlighted while scanning.</extracomment>
+        <translation>Intervall:</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <extracomment>Seconds, after the scanning interval's number.</extracomment>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>Scanning interval</source>
+        <translation>Scan-Intervall</translation>
+    </message>
+    <message>
+        <source>Switch Key…</source>
+        <extracomment>Asks for the key that acts as the switch; the next key pressed is taken.</extracomment>
+        <translation>Schaltertaste …</translation>
+    </message>
+    <message>
+        <source>Speak items while scanning</source>
+        <translation>Einträge beim Scannen vorlesen</translation>
+    </message>
+    <message>
+        <source>Press the key for the switch (Escape keeps the one set)…</source>
+        <extracomment>Under the Switch Key button while it waits for the key.</extracomment>
+        <translation>Drücken Sie die Taste für den Schalter (Escape behält die bisherige) …</translation>
+    </message>
+    <message>
+        <source>Space moves, Enter chooses.</source>
+        <translation>Leertaste geht weiter, Eingabe wählt.</translation>
+    </message>
+    <message>
+        <source>Space or Enter chooses.</source>
+        <translation>Leertaste oder Eingabe wählt.</translation>
+    </message>
+    <message>
+        <source>%2 moves, %1 chooses.</source>
+        <extracomment>%1: the name of a key (&quot;F12&quot;); %2: the key that moves (&quot;Space&quot;).</extracomment>
+        <translation>%2 geht weiter, %1 wählt.</translation>
+    </message>
+    <message>
+        <source>%1 chooses.</source>
+        <extracomment>%1: the name of a key (&quot;F12&quot;).</extracomment>
+        <translation>%1 wählt.</translation>
     </message>
 </context>
 <context>

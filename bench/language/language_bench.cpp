@@ -5,9 +5,11 @@
 // three sets of fingerprints: every installed one, the languages espeak-ng has voices for,
 // and only the corpus' languages.
 //
-//   language_bench [--corpus FILE] [--misses] [--json]
+//   language_bench [--corpus FILE] [--misses] [--part PART] [--json]
 //
 // --misses lists every paragraph of at least kMinimumLength characters that is not named right.
+// --part restricts that list and the misses by language to one part ("tune"), so rules can be
+// made looking at that part only.
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -27,6 +29,12 @@
 #include "support/BenchUtil.h"
 
 namespace {
+
+/// Which misses are listed.
+struct MissOptions {
+    bool list = false;
+    QString part;  // only this part of the corpus, or every part when empty
+};
 
 struct Paragraph {
     QString tag;
@@ -138,7 +146,7 @@ QJsonObject languageFigures(const QMap<QString, QMap<QString, Tally>>& byPart, b
 
 QJsonObject measure(const char* name, const QStringList& languages,
                     const std::vector<Paragraph>& corpus, const QString& germanText, bool json,
-                    bool listMisses) {
+                    const MissOptions& missOptions) {
     std::vector<double> buildTimes;
     std::unique_ptr<LanguageIdentifier> identifier;
     for (int i = 0; i < 5; ++i) {
@@ -155,6 +163,7 @@ QJsonObject measure(const char* name, const QStringList& languages,
     for (const Paragraph& paragraph : corpus) {
         const QString answer = identifier->identify(paragraph.text, 1);
         const int length = int(paragraph.text.size());
+        const bool inPart = missOptions.part.isEmpty() || paragraph.part == missOptions.part;
         for (int b = 0; b < kBucketCount; ++b) {
             if (length >= kBuckets[b] && length < kBuckets[b + 1])
                 buckets[b].add(answer, paragraph.tag);
@@ -163,10 +172,11 @@ QJsonObject measure(const char* name, const QStringList& languages,
             atLeast100.add(answer, paragraph.tag);
             const QString part = paragraph.part.isEmpty() ? QStringLiteral("all") : paragraph.part;
             byPart[part][paragraph.tag].add(answer, paragraph.tag);
-            if (answer != paragraph.tag) ++misses[paragraph.tag][answer.isEmpty() ? "-" : answer];
+            if (answer != paragraph.tag && inPart)
+                ++misses[paragraph.tag][answer.isEmpty() ? "-" : answer];
         }
         const QString floored = identifier->identify(paragraph.text);
-        if (listMisses && length >= LanguageIdentifier::kMinimumLength &&
+        if (missOptions.list && inPart && length >= LanguageIdentifier::kMinimumLength &&
             floored != paragraph.tag) {
             std::printf("%s: %s%s%s -> %s (%d) %s\n", name, qPrintable(paragraph.tag),
                         paragraph.part.isEmpty() ? "" : " ", qPrintable(paragraph.part),
@@ -251,7 +261,8 @@ QJsonObject measure(const char* name, const QStringList& languages,
                         kBuckets[b + 1] - 1, buckets[b].rightPercent(), buckets[b].wrongPercent(),
                         buckets[b].total);
         }
-        std::printf("misses >= 100 characters (- is unsure):");
+        std::printf("misses >= 100 characters%s%s (- is unsure):",
+                    missOptions.part.isEmpty() ? "" : ", ", qPrintable(missOptions.part));
         for (auto it = misses.cbegin(); it != misses.cend(); ++it) {
             std::printf(" %s ->", qPrintable(it.key()));
             for (auto answer = it->cbegin(); answer != it->cend(); ++answer)
@@ -298,7 +309,7 @@ QJsonObject wholeTextTimes(const QString& germanText) {
 }
 
 /// Every figure for one corpus, printed and returned for the JSON report.
-QJsonObject measureCorpus(const QString& path, bool json, bool misses) {
+QJsonObject measureCorpus(const QString& path, bool json, const MissOptions& misses) {
     const std::vector<Paragraph> corpus = readCorpus(path);
     QStringList corpusLanguages;
     for (const Paragraph& paragraph : corpus) {
@@ -338,7 +349,10 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     const bool json = arguments.contains(QStringLiteral("--json"));
-    const bool misses = arguments.contains(QStringLiteral("--misses"));
+    MissOptions misses;
+    misses.list = arguments.contains(QStringLiteral("--misses"));
+    const qsizetype partAt = arguments.indexOf(QStringLiteral("--part"));
+    if (partAt > 0 && partAt + 1 < arguments.size()) misses.part = arguments[partAt + 1];
     const qsizetype corpusAt = arguments.indexOf(QStringLiteral("--corpus"));
     QJsonObject report;
     if (corpusAt > 0 && corpusAt + 1 < arguments.size()) {

@@ -111,12 +111,38 @@ bool startsWithAny(const QString& word, std::initializer_list<const char16_t*> s
                        [&](const char16_t* stem) { return word.startsWith(QStringView(stem)); });
 }
 
+/// Serbian or Macedonian Cyrillic, which write ј љ њ џ that Russian, Ukrainian and Bulgarian
+/// never do: ђ ћ are Serbian's, ѓ ќ ѕ Macedonian's, else Serbian's "је", "су", "у" (is, are,
+/// in) against Macedonian's "е", "во". Empty when the text has none of those letters.
+QString serbianOrMacedonianLetters(QStringView text) {
+    int serbian = 0, macedonian = 0, shared = 0;
+    for (const QChar c : text) {
+        const QChar lower = c.toLower();
+        serbian += QStringView(u"ђћ").contains(lower);
+        macedonian += QStringView(u"ѓќѕ").contains(lower);
+        shared += QStringView(u"јљњџ").contains(lower);
+    }
+    if (serbian + macedonian + shared == 0) return {};
+    if (serbian + macedonian == 0) {
+        forEachWord(text, [&](const QString& word) {
+            serbian += word == u"је" || word == u"су" || word == u"у";
+            macedonian += word == u"е" || word == u"во";
+        });
+    }
+    const QString letters = most({{u"sr", serbian}, {u"mk", macedonian}});
+    return letters.isEmpty() ? QStringLiteral("sr mk") : letters;
+}
+
 /// Russian, Ukrainian or Bulgarian by their letters, which their n-grams often do not tell
 /// apart: ы э ё are Russian, і ї є ґ Ukrainian, ъ before a consonant (България, път) and ѝ
 /// Bulgarian. Where no such letter is there, Bulgarian's "е", "са", "ще" (is, are, will)
 /// against Russian's "что", "если", "может", unless libexttextcat named no language.
-/// Empty when they do not tell (two kinds of letters, as in Belarusian, or none).
+/// Serbian or Macedonian where their own letters are there. Empty when they do not tell (two
+/// kinds of letters, as in Belarusian, or none).
 QString cyrillicByLetters(QStringView text, bool alone) {
+    if (QString serbianOrMacedonian = serbianOrMacedonianLetters(text);
+        !serbianOrMacedonian.isEmpty())
+        return serbianOrMacedonian;
     int russian = 0, ukrainian = 0, bulgarian = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         switch (text[i].toLower().unicode()) {
@@ -226,10 +252,13 @@ QString danishOrNorwegian(QStringView text, bool) {
     int danish = 0, norwegian = 0;
     forEachWord(text, [&](const QString& word) {
         // Danish "ind-" is Norwegian "inn-" (indhold, innhold).
+        // Not "individuel", "industri", "indeks", which both write so.
         danish += danishWords.contains(word) + word.endsWith(u"hed") + word.endsWith(u"erne") +
-                  word.startsWith(u"ind");
+                  (word.startsWith(u"ind") && !startsWithAny(word, {u"indi", u"indu", u"indek"})) +
+                  word.contains(u"hængig");
         norwegian += norwegianWords.contains(word) + word.endsWith(u"het") +
-                     (word.contains(u"gj") || word.contains(u"kj")) + word.startsWith(u"inn");
+                     (word.contains(u"gj") || word.contains(u"kj")) + word.startsWith(u"inn") +
+                     word.contains(u"hengig");
         for (qsizetype j = 1; j < word.size(); ++j) {
             if (word[j - 1] != u'e' && word[j - 1] != u'ø') continue;
             danish += word[j] == u'j';
@@ -254,7 +283,8 @@ QString danishOrNorwegian(QStringView text, bool) {
 /// Serbian by its ekavian spelling ("vreme", "mesto", "primer") against the ijekavian
 /// ("vrijeme", "mjesto", "primjer") of Croatian and Bosnian; Croatian by its own words
 /// ("tko", "točno", "vanjski", "naredba") against those Serbian and Bosnian share ("šta",
-/// "tačno", "spoljni", "komanda", "da li").
+/// "tačno", "spoljni", "komanda", "da li", "ekran", "taster", "uslov", "definiše"); Bosnian
+/// by those with ijekavian, or by its own spellings ("naprimjer", "historija").
 /// The languages left, best first ("hr bs" when only ijekavian tells), or empty. Alone (with
 /// no candidate from libexttextcat), only text of these languages' letters with several of
 /// their words counts.
@@ -271,40 +301,45 @@ QString southSlavic(QStringView text, bool alone) {
         u"treba"_s, u"nema"_s, u"što"_s,  u"šta"_s,    u"gdje"_s,   u"gde"_s,  u"kada"_s,
         u"kad"_s,   u"jer"_s,  u"bez"_s,  u"moguće"_s, u"postoji"_s};
     int cyrillic = 0, latin = 0, slovenian = 0, serboCroatian = 0;
-    int ekavian = 0, ijekavian = 0, croatian = 0, eastern = 0;
+    int ekavian = 0, ijekavian = 0, croatian = 0, eastern = 0, bosnian = 0;
     for (const QChar c : text) {
         if (!c.isLetter()) continue;
         cyrillic += c.script() == QChar::Script_Cyrillic;
         latin += c.script() == QChar::Script_Latin;
         serboCroatian += c == u'ć' || c == u'đ' || c == u'Ć' || c == u'Đ';
     }
-    if (cyrillic > latin) return alone ? QString() : QStringLiteral("sr");
+    if (cyrillic > latin) {
+        // Bulgarian's ѝ and ъ, or Macedonian's ѓ ќ ѕ, where the fingerprints said Serbian.
+        const QString letters = cyrillicByLetters(text, alone);
+        // Serbian after them, for an identifier without those languages.
+        return alone ? letters : (letters + u" sr"_s).trimmed();
+    }
     if (alone && std::any_of(text.begin(), text.end(), [](QChar c) {
             return QStringView(u"áéíóúýàèìòùąęłńśźżřěůôäöüõåæøñçşğ").contains(c.toLower());
         }))
         return {};
-    // The yat of ijekavian after a consonant ("djeluje", "mjesto", "vrijeme", "spriječiti"),
-    // which ekavian writes as e ("deluje", "mesto", "vreme", "sprečiti").
+    // The yat of ijekavian after a consonant ("djeluje", "mjesto", "vrijeme", "spriječiti")
+    // and as "rje" ("zastarjelo"), which ekavian writes as e ("deluje", "zastarelo").
     static const QRegularExpression yat(
-        QStringLiteral("[dtmvpc]je|[bcdfghklmnprstvzšžčćđ]ije[bcdfghklmnprstvzšžčćđ]|^rje|^sje"));
+        QStringLiteral("[dtmvpc]je|[bcdfghklmnprstvzšžčćđ]ije[bcdfghklmnprstvzšžčćđ]|rje|^sje"));
     QString previous;
     forEachWord(text, [&](const QString& word) {
         // Slovenian's "-nega" (večdotičnega) is Croatian's "-nog(a)"; "-njega" is both's.
         slovenian += slovenianWords.contains(word) || word.startsWith(u"nastavitv") ||
                      (word.endsWith(u"nega") && !word.endsWith(u"njega"));
         serboCroatian += serboCroatianWords.contains(word);
-        ijekavian += yat.match(word).hasMatch();
-        ekavian +=
-            word == u"pre" || word == u"gde" || word == u"ovde" || word == u"uvek" ||
-            word == u"vreme" ||
-            startsWithAny(word,
-                          {u"vredn",   u"mest",   u"uspe",    u"primer",  u"primen", u"promen",
-                           u"menja",   u"beleš",  u"sledeć",  u"rešen",   u"reši",   u"deo",
-                           u"delo",    u"deluj",  u"celi",    u"posle",   u"mesec",  u"spreč",
-                           u"zastare", u"videti", u"verovat", u"korišć",  u"dejstv", u"obavešt",
-                           u"cena",    u"vest",   u"zahtev",  u"odeljak", u"odeljk", u"dodel",
-                           u"bezbedn", u"pomer",  u"smešt",   u"izmen",   u"umest",  u"namer"}) ||
-            word == u"sme";
+        // Bosnian writes "vanjski" as Croatian does, Serbian "spoljni": not ekavian either.
+        ijekavian += yat.match(word).hasMatch() || word.startsWith(u"vanjsk");
+        ekavian += word == u"pre" || word == u"gde" || word == u"ovde" || word == u"uvek" ||
+                   word == u"vreme" ||
+                   startsWithAny(
+                       word, {u"vredn",   u"mest",    u"uspe",    u"primer",  u"primen",  u"promen",
+                              u"menja",   u"beleš",   u"sledeć",  u"rešen",   u"reši",    u"deo",
+                              u"delo",    u"deluj",   u"celi",    u"posle",   u"mesec",   u"spreč",
+                              u"zastare", u"videti",  u"verovat", u"obavešt", u"cena",    u"vest",
+                              u"zahtev",  u"odeljak", u"odeljk",  u"dodel",   u"bezbedn", u"pomer",
+                              u"smešt",   u"izmen",   u"umest",   u"namer"}) ||
+                   word == u"sme";
         croatian +=
             word == u"tko" || word == u"s" ||
             startsWithAny(
@@ -314,18 +349,29 @@ QString southSlavic(QStringView text, bool alone) {
                        u"odaber",  u"popis",     u"spremi",  u"spremanj", u"gumb",     u"sustav",
                        u"pisač",   u"obavijest", u"inačic",  u"redak",    u"retk",     u"stupac",
                        u"stupc",   u"ljusk",     u"tijekom", u"uslijed",  u"okolin"});
-        eastern += (previous == u"da" && word == u"li") || word == u"šta" ||
-                   startsWithAny(word, {u"hiljad", u"tačn",      u"tačk",    u"spoljn", u"takođe",
-                                        u"opšt",   u"komand",    u"podeš",   u"podes",  u"dozvolj",
-                                        u"fajl",   u"sistem",    u"spisak",  u"spisk",  u"fascikl",
-                                        u"dugm",   u"ukoliko",   u"nalog",   u"sačuva", u"štampa",
-                                        u"kolon",  u"unutrašnj", u"okružen", u"izaber", u"izabra"});
+        // Bosnian's own spellings: "naprimjer" (Croatian "na primjer"), "historija" (Serbian
+        // "istorija", Croatian "povijest").
+        bosnian += startsWithAny(word, {u"naprimjer", u"historij"});
+        // "popis" and "tijekom" in Croatian
+        static const QSet<QString> easternWords = {u"šta"_s,   u"lista"_s,  u"listi"_s, u"listu"_s,
+                                                   u"liste"_s, u"listom"_s, u"tokom"_s};
+        eastern +=
+            (previous == u"da" && word == u"li") || easternWords.contains(word) ||
+            startsWithAny(
+                word, {u"hiljad", u"tačn",     u"tačk",    u"spoljn",    u"takođe",   u"opšt",
+                       u"komand", u"podeš",    u"podes",   u"dozvolj",   u"fajl",     u"sistem",
+                       u"spisak", u"spisk",    u"fascikl", u"dugm",      u"ukoliko",  u"nalog",
+                       u"sačuva", u"štampa",   u"kolon",   u"unutrašnj", u"okružen",  u"izaber",
+                       u"izabra", u"korišć",   u"dejstv",  u"interfejs", u"konekcij", u"proksi",
+                       u"taster", u"tastatur", u"ekran",   u"nezavisn",  u"uslov",    u"prevazi",
+                       u"ikonic", u"definiš",  u"definis"});
         previous = word;
     });
     if (alone && slovenian + serboCroatian < 3) return {};
     if (slovenian > serboCroatian) return QStringLiteral("sl");
     if (ekavian > ijekavian) return QStringLiteral("sr");
     const bool ijekavianOnly = ijekavian > ekavian;
+    if (bosnian > 0 && ekavian == 0) return QStringLiteral("bs");
     if (croatian > eastern) return QStringLiteral("hr");
     if (eastern > croatian) return ijekavianOnly ? QStringLiteral("bs") : QStringLiteral("sr bs");
     if (ijekavianOnly) return QStringLiteral("hr bs");
@@ -389,11 +435,11 @@ QString romanceByWords(QStringView text, bool) {
         QSet<QString> words;
     } languages[] = {
         {u"it",
-         {u"è"_s,    u"della"_s, u"dei"_s,    u"delle"_s,  u"degli"_s, u"nel"_s,   u"nella"_s,
-          u"alla"_s, u"allo"_s,  u"questo"_s, u"questa"_s, u"sono"_s,  u"gli"_s,   u"essere"_s,
-          u"può"_s,  u"più"_s,   u"di"_s,     u"che"_s,    u"viene"_s, u"stato"_s, u"anche"_s,
-          u"come"_s, u"ed"_s,    u"il"_s,     u"non"_s,    u"nei"_s,   u"tutto"_s, u"tutti"_s,
-          u"deve"_s, u"dal"_s,   u"dalla"_s,  u"sul"_s,    u"sulla"_s}},
+         {u"è"_s,    u"della"_s, u"dei"_s,    u"delle"_s,  u"degli"_s, u"nel"_s,        u"nella"_s,
+          u"alla"_s, u"allo"_s,  u"questo"_s, u"questa"_s, u"sono"_s,  u"gli"_s,        u"essere"_s,
+          u"può"_s,  u"più"_s,   u"di"_s,     u"che"_s,    u"viene"_s, u"stato"_s,      u"anche"_s,
+          u"come"_s, u"ed"_s,    u"il"_s,     u"non"_s,    u"nei"_s,   u"tutto"_s,      u"tutti"_s,
+          u"deve"_s, u"dal"_s,   u"dalla"_s,  u"sul"_s,    u"sulla"_s, u"impossibile"_s}},
         {u"es",
          {u"los"_s, u"las"_s, u"por"_s, u"para"_s, u"este"_s, u"esta"_s, u"puede"_s, u"más"_s,
           u"y"_s, u"pero"_s, u"también"_s, u"cuando"_s, u"sin"_s, u"usted"_s, u"archivo"_s}},
@@ -416,6 +462,9 @@ QString romanceByWords(QStringView text, bool) {
     forEachWord(text, [&](const QString& word) {
         for (size_t i = 0; i < std::size(languages); ++i)
             counts[i] += languages[i].words.contains(word);
+        // Italian's "-zione", "-sione" (operazione, versione): "-ción", "-ção", "-tion", "-ció".
+        counts[0] += word.endsWith(u"zione") || word.endsWith(u"zioni") ||
+                     word.endsWith(u"sione") || word.endsWith(u"sioni");
     });
     size_t best = 0;
     for (size_t i = 1; i < std::size(languages); ++i) {

@@ -40,11 +40,11 @@ public:
     /// letters, when the identifier is unsure (libexttextcat says "UNKNOWN", or a second
     /// language scores within kMargin of the best), or when it is not valid. Only the first
     /// kMaximumLength characters are looked at. Where libexttextcat's fingerprints confuse
-    /// close languages, spelling decides within the group: Russian, Ukrainian and Bulgarian,
-    /// Czech and Slovak, Latvian and Lithuanian, Serbian and Macedonian Cyrillic, Irish and
-    /// Scottish Gaelic, Turkish and Vietnamese by their letters; Danish and
-    /// Norwegian, Croatian, Bosnian, Serbian and Slovenian, Indonesian and Malay by common
-    /// words and spellings. 0.1–0.4 ms a paragraph.
+    /// close languages, spelling decides within the group: Russian, Ukrainian, Bulgarian
+    /// and Serbian Cyrillic (ј љ њ ђ ћ), Czech and Slovak, Latvian and Lithuanian, Serbian
+    /// and Macedonian Cyrillic, Irish and Scottish Gaelic, Turkish and Vietnamese by their
+    /// letters; Danish and Norwegian, Croatian, Bosnian, Serbian and Slovenian, Indonesian
+    /// and Malay by common words and spellings. 0.1–0.4 ms a paragraph.
     QString identify(QStringView text) const;
 
     /// As identify(), with another length floor; for measuring how accuracy falls with length.

@@ -29,6 +29,14 @@ const QString PhraseCategoryKey = QStringLiteral("phrases/category");
 const QString VoicePitchKey = QStringLiteral("voice/pitch");
 const QString PreviewVoiceKey = QStringLiteral("voice/preview");
 constexpr int kDefaultPitch = 50;
+const QString ScanningKey = QStringLiteral("scanning/on");
+const QString ScanStepModeKey = QStringLiteral("scanning/stepMode");
+const QString ScanIntervalKey = QStringLiteral("scanning/intervalMs");
+const QString SwitchKeyKey = QStringLiteral("scanning/switchKey");
+const QString SpeakScannedItemsKey = QStringLiteral("scanning/speakItems");
+const QString ZoomKey = QStringLiteral("window/zoomPercent");
+constexpr int MinimumScanInterval = 500, MaximumScanInterval = 5000;
+constexpr int MinimumZoom = 100, MaximumZoom = 300;
 
 bool isLanguageTag(const QString& text) {
     return text.isEmpty() || LanguageTag::normalised(text) == text.toLower();
@@ -62,17 +70,19 @@ std::optional<QVariant> readBool(const QVariant& value) {
     return {};
 }
 
+// A whole number in [minimum, maximum]: text from the file, a number from QSettings' cache of
+// a file this process wrote.
+std::optional<QVariant> readInt(const QVariant& value, int minimum, int maximum) {
+    if (value.typeId() != QMetaType::QString && value.typeId() != QMetaType::Int) return {};
+    bool isNumber = false;
+    const int number = value.toString().toInt(&isNumber);
+    if (!isNumber || number < minimum || number > maximum) return {};
+    return QVariant(number);
+}
+
 std::optional<QVariant> readBytes(const QVariant& value) {
     if (value.typeId() != QMetaType::QByteArray) return {};
     return value;
-}
-
-std::optional<QVariant> readPitch(const QVariant& value) {
-    // Whole numbers only: "50.5" or "fifty" make no sense.
-    bool number = false;
-    const int pitch = value.toString().toInt(&number);
-    if (!number || pitch < 0 || pitch > 100) return {};
-    return QVariant(pitch);
 }
 
 struct Setting {
@@ -88,8 +98,17 @@ const Setting settings[] = {
     {WindowGeometryKey, readBytes},
     {PhraseCategoryKey,
      [](const QVariant& value) { return readText(value, PhraseCategories::isSafeName); }},
-    {VoicePitchKey, readPitch},
+    {VoicePitchKey, [](const QVariant& value) { return readInt(value, 0, 100); }},
     {PreviewVoiceKey, readBool},
+    {ScanningKey, readBool},
+    {ScanStepModeKey, readBool},
+    {ScanIntervalKey,
+     [](const QVariant& value) {
+         return readInt(value, MinimumScanInterval, MaximumScanInterval);
+     }},
+    {SwitchKeyKey, [](const QVariant& value) { return readInt(value, 0, 0x7fffffff); }},
+    {SpeakScannedItemsKey, readBool},
+    {ZoomKey, [](const QVariant& value) { return readInt(value, MinimumZoom, MaximumZoom); }},
 };
 
 void warn(const QString& message) {
@@ -213,6 +232,58 @@ bool RememberedSettings::setVoicePitch(int pitch) {
 
 bool RememberedSettings::setPreviewVoice(bool preview) {
     return save(PreviewVoiceKey, preview);
+}
+
+bool RememberedSettings::scanning() const {
+    return values.value(ScanningKey, false).toBool();
+}
+
+bool RememberedSettings::scanStepMode() const {
+    return values.value(ScanStepModeKey, false).toBool();
+}
+
+int RememberedSettings::scanIntervalMs() const {
+    return values.value(ScanIntervalKey, 1500).toInt();
+}
+
+int RememberedSettings::switchKey() const {
+    return values.value(SwitchKeyKey, 0).toInt();
+}
+
+bool RememberedSettings::speakScannedItems() const {
+    return values.value(SpeakScannedItemsKey, false).toBool();
+}
+
+int RememberedSettings::zoomPercent() const {
+    return values.value(ZoomKey, 100).toInt();
+}
+
+bool RememberedSettings::setScanning(bool on) {
+    return save(ScanningKey, on);
+}
+
+bool RememberedSettings::setScanStepMode(bool step) {
+    return save(ScanStepModeKey, step);
+}
+
+bool RememberedSettings::setScanIntervalMs(int milliseconds) {
+    if (milliseconds < MinimumScanInterval || milliseconds > MaximumScanInterval)
+        return fail(tr("%1 ms is not a scanning interval.").arg(milliseconds));
+    return save(ScanIntervalKey, milliseconds);
+}
+
+bool RememberedSettings::setSwitchKey(int key) {
+    return save(SwitchKeyKey, std::max(key, 0));
+}
+
+bool RememberedSettings::setSpeakScannedItems(bool speak) {
+    return save(SpeakScannedItemsKey, speak);
+}
+
+bool RememberedSettings::setZoomPercent(int percent) {
+    if (percent < MinimumZoom || percent > MaximumZoom)
+        return fail(tr("%1 % is not a zoom.").arg(percent));
+    return save(ZoomKey, percent);
 }
 
 bool RememberedSettings::setVoiceLanguage(const QString& tag) {

@@ -51,6 +51,16 @@ public:
     int voicePitch() const;
     /// Whether a voice is heard when the voice lists rest on it. On by default.
     bool previewVoice() const;
+    /// Switch scanning of the phrases: on (off by default), step mode (else automatic), the
+    /// automatic interval in milliseconds (500 to 5,000; 1,500 by default), the key that
+    /// chooses (0: the defaults), and whether scanned items are spoken quietly (off).
+    bool scanning() const;
+    bool scanStepMode() const;
+    int scanIntervalMs() const;
+    int switchKey() const;
+    bool speakScannedItems() const;
+    /// The zoom of the phrases and the text, in percent (100 by default).
+    int zoomPercent() const;
 
     /// Refuses, changing nothing, what is not a language tag (empty is allowed).
     bool setVoiceLanguage(const QString& tag);
@@ -59,6 +69,14 @@ public:
     bool setDetectParagraphLanguage(bool detect);
     bool setClearMemoWhenSpeak(bool clear);
     bool setWindowGeometry(const QByteArray& geometry);
+    bool setScanning(bool on);
+    bool setScanStepMode(bool step);
+    /// Refuses, changing nothing, an interval out of its range.
+    bool setScanIntervalMs(int milliseconds);
+    bool setSwitchKey(int key);
+    bool setSpeakScannedItems(bool speak);
+    /// Refuses, changing nothing, a zoom below 100 % or above 300 %.
+    bool setZoomPercent(int percent);
     /// Refuses, changing nothing, a name that cannot name a phrase file (PhraseCategories).
     bool setPhraseCategory(const QString& name);
     /// Refuses, changing nothing, a pitch outside 0 … 100.

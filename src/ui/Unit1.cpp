@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -33,6 +34,7 @@
 #include "ui/PhraseFileQueue.h"
 #include "ui/RememberedSettings.h"
 #include "ui/StringGrid.h"
+#include "ui/SwitchScanner.h"
 #include "ui/TextFileDialog.h"
 #include "ui/TextSaveQueue.h"
 #include "ui/Unit2.h"
@@ -85,6 +87,7 @@ TForm1::TForm1(QWidget* parent, const QString& settingsFile)
     buildAttributePanel();
     buildFollowAlongCommands();
     buildRecordingCommands();
+    buildScanning();
     ScrollBox2->setParent(client);
     row->addWidget(PageControl1, 1);
     row->addWidget(ScrollBox2);
@@ -97,9 +100,9 @@ TForm1::TForm1(QWidget* parent, const QString& settingsFile)
     Voices->setObjectName(QStringLiteral("Voices"));
     CheckBox1->setChecked(settings->clearMemoWhenSpeak());
     TrackBar3->setValue(settings->voicePitch());
-    Label16->setText(QString::number(TrackBar3->value()));
+    Label19->setText(QString::number(TrackBar3->value()));
     Preview = new VoicePreview(
-        ComboBox1, ComboBox2, CheckBox3, *settings,
+        ComboBox1, ComboBox2, CheckBox4, *settings,
         [this] {
             return SpVoice1->IsConnected() && SpVoice1->Status().RunningState == SRSEIsSpeaking;
         },
@@ -226,7 +229,7 @@ void TForm1::setTabOrder() {
                                 BitBtn1,      PageControl2, ComboBox3, BitBtn15,  BitBtn16,
                                 BitBtn17,     Edit1,        BitBtn7,   BitBtn11,  StringGrid1,
                                 ScrollBox1,   TrackBar1,    TrackBar2, TrackBar3, CheckBox1,
-                                CheckBox3,    ComboBox1,    ComboBox2, CheckBox2};
+                                CheckBox4,    ComboBox1,    ComboBox2, CheckBox2};
     for (qsizetype i = 0; i + 1 < order.size(); ++i) QWidget::setTabOrder(order[i], order[i + 1]);
     QWidget* previous = ScrollBox1;
     for (QPushButton* button : PhraseButtons) {
@@ -234,6 +237,9 @@ void TForm1::setTabOrder() {
         previous = button;
     }
     QWidget::setTabOrder(previous, TrackBar1);
+    const QList<QWidget*> scanning{CheckBox4, ComboBox4, SpinEdit1, BitBtn18, CheckBox3};
+    for (qsizetype i = 0; i + 1 < scanning.size(); ++i)
+        QWidget::setTabOrder(scanning[i], scanning[i + 1]);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -267,6 +273,7 @@ void TForm1::FormShow() {
             return nullptr;  // no voice object now: Speak will say why
         }
     });
+    if (Scanning1->isChecked()) Scanner->start();
 }
 
 void TForm1::moveEvent(QMoveEvent* event) {

@@ -49,6 +49,9 @@ enum class SpeechExportState;
 struct SpeechExportProgress;
 struct SpeechExportRequest;
 class StringGrid;
+class SwitchScanner;
+class QDoubleSpinBox;
+class WidgetZoom;
 class TForm2;
 class TSpVoice;
 class TextFileDialog;
@@ -82,6 +85,8 @@ public:
     QAction *SpeakFromCursor1, *SpeakSelection1, *PreviousSentence1, *NextSentence1;
     /// F10: opens the menu bar's first menu; in no menu.
     QAction* OpenMenuBar1;
+    // Switch scanning of the phrases (checkable), and the zoom of the phrases and the text.
+    QAction *Scanning1, *ZoomIn1, *ZoomOut1, *ResetZoom1;
 
     // Pages.
     QTabWidget* PageControl1;
@@ -137,9 +142,9 @@ public:
     // Pitch, beside Volume and Rate; and "Preview voice on selection" under CheckBox1.
     QFrame* Panel17;
     QGroupBox* GroupBox7;
-    QLabel *Label14, *Label15, *Label16;
+    QLabel *Label17, *Label18, *Label19;
     QSlider* TrackBar3;
-    QCheckBox* CheckBox3;
+    QCheckBox* CheckBox4;
     // The voice: language, variant, and a language found for each paragraph.
     QFrame* Panel14;
     IconGroupBox* GroupBox6;
@@ -152,11 +157,22 @@ public:
     VoicePreview* Preview;
     /// Shows the word heard in Memo1.
     SpeechHighlighter* Highlighter;
+    // In "Settings:", scanning: its mode, interval, switch key (Label16 names it) and the
+    // quiet captions.
+    QLabel *Label14, *Label15, *Label16;
+    QComboBox* ComboBox4;
+    QDoubleSpinBox* SpinEdit1;
+    QPushButton* BitBtn18;
+    QCheckBox* CheckBox3;
 
     // Components.
     TSpVoice* SpVoice1;
     TextFileDialog* OpenTextFileDialog1;
     TextFileDialog* SaveTextFileDialog1;
+    /// Says the phrase scanned, quietly, when "Speak items while scanning" is on.
+    TSpVoice* SpVoice2;
+    SwitchScanner* Scanner;
+    WidgetZoom* Zoom;
 
     /// The encoding of the last text file opened, used to save; none before the first open.
     std::optional<TextEncoding> Memo1Encoding;
@@ -200,6 +216,9 @@ public:
     /// once "One File per Chapter", the folder and the format are chosen; album (else
     /// Memo1DocumentName) tags the files.
     void SaveChaptersTo(const QString& folder, AudioFileFormat format, const QString& album = {});
+
+    /// Zooms the phrases and the text to the step nearest percent, and remembers it.
+    void ZoomTo(int percent);
 
 public slots:
     // Speaking commands.
@@ -254,6 +273,12 @@ public slots:
     void OpenFileLocation1Click();
     void About1Click();
     void ExitApplication1Click();
+    void Scanning1Click(bool on);
+    void ZoomIn1Click();
+    void ZoomOut1Click();
+    void ResetZoom1Click();
+    /// Switch Key…: the next key pressed becomes the switch.
+    void BitBtn18Click();
 
 signals:
     /// An Open Text has ended: the file is shown, or it failed, or a command stopped it; for
@@ -284,6 +309,9 @@ private:
     void buildVoiceGroup();
     void buildFollowAlongCommands();
     void buildRecordingCommands();
+    void buildScanning();
+    void showSwitchKey();
+    void scannedItemShown(const QString& caption);
     void speechExportProgressed(SpeechExportProgress progress);
     void speechExportFinished(SpeechExportState outcome, const QString& message);
     /// Memo1's selection, or its whole text, as Save Speech As saves it.

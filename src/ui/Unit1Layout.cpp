@@ -423,9 +423,9 @@ void TForm1::buildAttributePanel() {
     sliderGroup(Panel6, "Panel6", GroupBox2, "GroupBox2", tr("Rate:"), Label4, "Label4",
                 QStringLiteral("-10"), Label5, "Label5", QStringLiteral("10"), TrackBar2,
                 "TrackBar2", -10, 10, 0, Label6, "Label6", tr("Rate"));
-    sliderGroup(Panel17, "Panel17", GroupBox7, "GroupBox7", tr("Pitch:"), Label14, "Label14",
-                QStringLiteral("0"), Label15, "Label15", QStringLiteral("100"), TrackBar3,
-                "TrackBar3", 0, 100, 50, Label16, "Label16", tr("Pitch"));
+    sliderGroup(Panel17, "Panel17", GroupBox7, "GroupBox7", tr("Pitch:"), Label17, "Label17",
+                QStringLiteral("0"), Label18, "Label18", QStringLiteral("100"), TrackBar3,
+                "TrackBar3", 0, 100, 50, Label19, "Label19", tr("Pitch"));
     column->addWidget(Panel5);
 
     Panel11 = panel(Panel1, "Panel11");
@@ -435,7 +435,7 @@ void TForm1::buildAttributePanel() {
     //: A group title: the leading spaces leave room for its icon; keep them.
     GroupBox4 = named(new IconGroupBox(tr("    Settings:"), Panel1), "GroupBox4");
     GroupBox4->setFont(tahoma(19, true));
-    GroupBox4->setFixedHeight(scaled(104));
+    GroupBox4->setFixedHeight(scaled(78));
     Image2 = groupIcon("Image2", ":/icons/settings.svg");
     GroupBox4->setIconLabel(Image2);
     //: Memo: the text area. "Speak" is the caption of the Speak button.
@@ -444,9 +444,9 @@ void TForm1::buildAttributePanel() {
     new QVBoxLayout(GroupBox4);
     GroupBox4->layout()->addWidget(CheckBox1);
     //: A sample of a voice is heard when the Language or Variant list rests on it.
-    CheckBox3 = named(new QCheckBox(tr("Preview voice on selection"), GroupBox4), "CheckBox3");
-    CheckBox3->setFont(tahoma(15));
-    GroupBox4->layout()->addWidget(CheckBox3);
+    CheckBox4 = named(new QCheckBox(tr("Preview voice on selection"), GroupBox4), "CheckBox4");
+    CheckBox4->setFont(tahoma(15));
+    GroupBox4->layout()->addWidget(CheckBox4);
     column->addWidget(GroupBox4);
 
     Panel14 = panel(Panel1, "Panel14");

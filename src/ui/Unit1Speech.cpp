@@ -84,7 +84,7 @@ void TForm1::TrackBar2Change() {
 }
 
 void TForm1::TrackBar3Change() {
-    Label16->setText(QString::number(TrackBar3->value()));
+    Label19->setText(QString::number(TrackBar3->value()));
     BitBtn2Click();
     BitBtn1Click();
 }

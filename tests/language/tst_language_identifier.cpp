@@ -312,6 +312,35 @@ private slots:
             "avertisment: B folosește ABI în virgulă mobilă necunoscută (definită de B), B "
             "utilizează ABI în virgulă mobilă necunoscută",
             "", "");
+        row("sr Cyrillic findutils, ђ and ј: not Russian",
+            "УПОЗОРЕЊЕ: НИШТАВАН знак се појавио у улазу. Не може бити прослеђен кроз списак "
+            "аргумената. Да ли сте мислили да користите опцију „--null“?",
+            "", "sr");
+        row("sr Latin gsettings-desktop-schemas, prevazilazi and ikonice: not Croatian",
+            "Ovaj ključ prevazilazi samostalno skrivanje ikonice stanja univerzalnog pristupa "
+            "kada nema uključenih funkcija pristupačnosti.",
+            "", "sr");
+        row("bs gsettings-desktop-schemas, ijekavian ekran",
+            "Uvećani prikaz ili ispunjava cijeli ekran, ili zauzima gornju polovinu, donju "
+            "poloivinu, desnu polovinu ili lijevu polovinu ekrana,.",
+            "", "bs");
+        row("bs gsettings-desktop-schemas, naprimjer against naredbe",
+            "Spriječi korisnikov pristup terminalu ili navođenje izvršne naredbe. Naprimjer, "
+            "ovo bi onemogućilo pristup dijalogu \"Run Application\" na panelu.",
+            "", "bs");
+        row("bs gsettings-desktop-schemas, zastarjelo and korišćen",
+            "Program terminala koji će biti korišćen prilikom pokretanja programa kojima je "
+            "potreban terminal. . ZASTARJELO: Ovaj ključ je zastario i zanemaren. Osnovnim "
+            "terminalom se rukuje u GUI-u.",
+            "", "bs");
+        row("it git, ricorsione",
+            "run_command ha restituito un codice diverso da zero durante la ricorsione nei "
+            "sottomoduli innestati di .",
+            "", "it");
+        row("nb gsettings-desktop-schemas, individuelt is not Danish ind-",
+            "Sett til sann for å deaktivere alle eksterne programmer for miniatyrer, uavhengig "
+            "av om de er individuelt aktive eller ikke.",
+            "", "nb");
         row("bg git, no letter of its own",
             "КОНФЛИКТ (преименуване/преименуване): „ “ е преименуван на „ “ в клон „ “, а „ “ "
             "е преименуван на „ “ в „ “",

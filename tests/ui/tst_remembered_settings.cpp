@@ -46,6 +46,12 @@ class TestRememberedSettings : public QObject {
         QCOMPARE(settings.phraseCategory(), QStringLiteral("Own Strings"));
         QCOMPARE(settings.voicePitch(), 50);
         QCOMPARE(settings.previewVoice(), true);
+        QCOMPARE(settings.scanning(), false);
+        QCOMPARE(settings.scanStepMode(), false);
+        QCOMPARE(settings.scanIntervalMs(), 1500);
+        QCOMPARE(settings.switchKey(), 0);
+        QCOMPARE(settings.speakScannedItems(), false);
+        QCOMPARE(settings.zoomPercent(), 100);
     }
 
 private slots:
@@ -75,6 +81,12 @@ private slots:
             QVERIFY(settings.setPreviewVoice(false));
             // A comma must not turn the name into a list in the INI text.
             QVERIFY(settings.setPhraseCategory(QStringLiteral("Food, Drinks")));
+            QVERIFY(settings.setScanning(true));
+            QVERIFY(settings.setScanStepMode(true));
+            QVERIFY(settings.setScanIntervalMs(500));
+            QVERIFY(settings.setSwitchKey(Qt::Key_F12));
+            QVERIFY(settings.setSpeakScannedItems(true));
+            QVERIFY(settings.setZoomPercent(250));
             // Replaced by a new file renamed over the old one, never rewritten in place.
             const ino_t before = inodeOf(filePath());
             QVERIFY(settings.setWindowGeometry(everyByte()));
@@ -90,6 +102,12 @@ private slots:
         QCOMPARE(again.phraseCategory(), QStringLiteral("Food, Drinks"));
         QCOMPARE(again.voicePitch(), 0);
         QCOMPARE(again.previewVoice(), false);
+        QCOMPARE(again.scanning(), true);
+        QCOMPARE(again.scanStepMode(), true);
+        QCOMPARE(again.scanIntervalMs(), 500);
+        QCOMPARE(again.switchKey(), int(Qt::Key_F12));
+        QCOMPARE(again.speakScannedItems(), true);
+        QCOMPARE(again.zoomPercent(), 250);
         // No temporary or lock file is left behind.
         QCOMPARE(entries(folder->path()), QStringList{"settings.ini"});
     }
@@ -115,6 +133,16 @@ private slots:
             QVERIFY(!settings.setVoicePitch(pitch));
         }
         QCOMPARE(settings.voicePitch(), 100);
+        for (int interval : {499, 5001, -1}) {
+            expectWarning("not a scanning interval");
+            QVERIFY(!settings.setScanIntervalMs(interval));
+        }
+        for (int zoom : {99, 301}) {
+            expectWarning("not a zoom");
+            QVERIFY(!settings.setZoomPercent(zoom));
+        }
+        QCOMPARE(settings.scanIntervalMs(), 1500);
+        QCOMPARE(settings.zoomPercent(), 100);
         QCOMPARE(settings.voiceLanguage(), QStringLiteral("de"));
         QCOMPARE(settings.voiceVariant(), QStringLiteral("m3"));
         // Empty chooses nothing again.
@@ -154,7 +182,13 @@ private slots:
                                                           "variant=../../m3\n"
                                                           "detectParagraphLanguage=2\n"
                                                           "pitch=101\n"
-                                                          "preview=yes\n")
+                                                          "preview=yes\n"
+                                                          "[scanning]\n"
+                                                          "intervalMs=100\n"
+                                                          "switchKey=-3\n"
+                                                          "stepMode=yes\n"
+                                                          "[window]\n"
+                                                          "zoomPercent=1e9\n")
                                                    << QString() << true << false;
         QTest::newRow("half a line") << QByteArray("[voice]\nlanguage=pt-br\n[window]\ngeome")
                                      << QStringLiteral("pt-br") << false << false;

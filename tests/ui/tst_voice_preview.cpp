@@ -126,10 +126,10 @@ private slots:
         // Once the reading ends, samples come again, unless turned off.
         form.BitBtn3Click();
         QTRY_COMPARE_WITH_TIMEOUT(form.SpVoice1->Status().RunningState, SRSEDone, 5000);
-        form.CheckBox3->setChecked(false);
+        form.CheckBox4->setChecked(false);
         form.ComboBox1->setCurrentIndex(french);
         QVERIFY(held.wait(5000));
-        form.CheckBox3->setChecked(true);
+        form.CheckBox4->setChecked(true);
         form.ComboBox1->setCurrentIndex(french + 1);
         QVERIFY(played.wait(5000));
     }
@@ -139,7 +139,7 @@ private slots:
         {
             TForm1 form(nullptr, settingsFile);
             QCOMPARE(form.TrackBar3->value(), 50);
-            QVERIFY(form.CheckBox3->isChecked());
+            QVERIFY(form.CheckBox4->isChecked());
             QCOMPARE(form.TrackBar3->accessibleName(), QStringLiteral("Pitch"));
             form.Memo1->setPlainText(longText);
             form.BitBtn1Click();
@@ -147,15 +147,15 @@ private slots:
             // Moved by the keyboard while speaking: the voice takes it at once.
             form.TrackBar3->setFocus();
             QTest::keyClick(form.TrackBar3, Qt::Key_PageUp);
-            QCOMPARE(form.Label16->text(), QString::number(form.TrackBar3->value()));
+            QCOMPARE(form.Label19->text(), QString::number(form.TrackBar3->value()));
             QCOMPARE(form.SpVoice1->Pitch(), form.TrackBar3->value());
             QVERIFY(form.TrackBar3->value() != 50);
-            form.CheckBox3->setChecked(false);
+            form.CheckBox4->setChecked(false);
         }
         TForm1 again(nullptr, settingsFile);
         QVERIFY(again.TrackBar3->value() != 50);
-        QCOMPARE(again.Label16->text(), QString::number(again.TrackBar3->value()));
-        QVERIFY(!again.CheckBox3->isChecked());
+        QCOMPARE(again.Label19->text(), QString::number(again.TrackBar3->value()));
+        QVERIFY(!again.CheckBox4->isChecked());
     }
 };
 
