@@ -122,6 +122,10 @@
         <translation>Die Lautstärke %1 ist ungültig: Erlaubt sind Werte von 0 bis 100</translation>
     </message>
     <message>
+        <source>The pitch %1 is out of range: it must lie between 0 and 100</source>
+        <translation>Die Tonhöhe %1 ist ungültig: Erlaubt sind Werte von 0 bis 100</translation>
+    </message>
+    <message>
         <source>There is no voice &quot;%1&quot;</source>
         <translation>Es gibt keine Stimme „%1“</translation>
     </message>
@@ -726,6 +730,10 @@
         <translation>„%1“ ist keine Stimmvariante.</translation>
     </message>
     <message>
+        <source>The pitch %1 is out of range: it must lie between 0 and 100.</source>
+        <translation>Die Tonhöhe %1 ist ungültig: Erlaubt sind Werte von 0 bis 100.</translation>
+    </message>
+    <message>
         <source>The settings could not be saved in %1: the damaged file there could not be moved aside: %2</source>
         <translation>Die Einstellungen konnten nicht in %1 gespeichert werden: Die beschädigte Datei dort ließ sich nicht beiseitelegen: %2</translation>
     </message>
@@ -917,6 +925,14 @@
         <translation>Tempo</translation>
     </message>
     <message>
+        <source>Pitch:</source>
+        <translation>Tonhöhe:</translation>
+    </message>
+    <message>
+        <source>Pitch</source>
+        <translation>Tonhöhe</translation>
+    </message>
+    <message>
         <source>    Settings:</source>
         <extracomment>A group title: the leading spaces leave room for its icon; keep them.</extracomment>
         <translation>    Einstellungen:</translation>
@@ -925,6 +941,11 @@
         <source>Clear Memo when &quot;Speak&quot;</source>
         <extracomment>Memo: the text area. &quot;Speak&quot; is the caption of the Speak button.</extracomment>
         <translation>Text bei „Sprechen“ leeren</translation>
+    </message>
+    <message>
+        <source>Preview voice on selection</source>
+        <extracomment>A sample of a voice is heard when the Language or Variant list rests on it.</extracomment>
+        <translation>Stimme bei Auswahl anhören</translation>
     </message>
     <message>
         <source>    Recording:</source>

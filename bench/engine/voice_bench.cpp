@@ -30,6 +30,11 @@ const QString longText = QStringLiteral(
     "Many words are spoken here one after another without any stop so that the sound goes on "
     "while the bench pauses resumes changes and releases the voice that speaks them");
 
+// Voiced sounds almost throughout, so the pitch can be followed without gaps.
+const QString voicedText = QStringLiteral(
+    "Many men and women mean no harm in a long and lovely manner, and many more remain in the "
+    "warm rooms all morning, while a million lonely lemmings roam along the moor");
+
 double ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
@@ -60,6 +65,110 @@ double silenceAfter(const MonitorRecorder& monitor, Clock::time_point from,
 double soundAfter(const MonitorRecorder& monitor, Clock::time_point from) {
     if (!monitor.waitForSound(from, 3000ms)) return 3000;
     return ms(monitor.firstSoundAfter(from) - from);
+}
+
+/// The fundamental frequency (Hz) of the 12 kHz samples x[start, start + 440) (36.7 ms) by
+/// normalised autocorrelation over 60–300 Hz; 0 when quiet or not voiced.
+double frameF0(const std::vector<double>& x, size_t start) {
+    constexpr size_t frame = 240, minLag = 40, maxLag = 200;
+    double energy = 0;
+    for (size_t i = 0; i < frame; ++i) energy += x[start + i] * x[start + i];
+    if (std::sqrt(energy / frame) < 500) return 0;
+    double best = 0;
+    size_t bestLag = 0;
+    for (size_t lag = minLag; lag <= maxLag; ++lag) {
+        double product = 0, shifted = 0;
+        for (size_t i = 0; i < frame; ++i) {
+            product += x[start + i] * x[start + i + lag];
+            shifted += x[start + i + lag] * x[start + i + lag];
+        }
+        const double r = product / std::sqrt(energy * shifted + 1);
+        if (r > best) {
+            best = r;
+            bestLag = lag;
+        }
+    }
+    return best > 0.6 ? 12000.0 / double(bestLag) : 0;
+}
+
+/// Samples at rate turned to 12 kHz (linear interpolation, after averaging as many input
+/// samples as make one output sample).
+std::vector<double> toTwelveKHz(const std::vector<int16_t>& samples, int rate) {
+    const double step = double(rate) / 12000.0;
+    std::vector<double> x(size_t(double(samples.size()) / step));
+    const size_t span = std::max<size_t>(1, size_t(step));
+    for (size_t i = 0; i < x.size(); ++i) {
+        const size_t from = size_t(double(i) * step);
+        double sum = 0;
+        size_t n = 0;
+        for (size_t j = from; j < from + span && j < samples.size(); ++j, ++n) sum += samples[j];
+        x[i] = n ? sum / double(n) : 0;
+    }
+    return x;
+}
+
+/// When a pitch change made at mark was first heard, in ms after mark. x holds 12 kHz samples,
+/// 24 (2 ms) for each of blocks, which gives the moment each arrived. The sound is followed in
+/// windows of 36.7 ms, one ending at each block; the first of three windows in a row whose pitch
+/// is over 1.5 times the median before mark marks the change, taken to lie half a window before
+/// the block that ends it. -1 when not found.
+double pitchChangeHeard(const std::vector<double>& x, const std::vector<Clock::time_point>& blocks,
+                        Clock::time_point mark) {
+    constexpr size_t window = 440, perBlock = 24;
+    std::vector<double> before;
+    std::vector<std::pair<Clock::time_point, double>> after;
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        const size_t end = (b + 1) * perBlock;
+        if (end < window || end > x.size()) continue;
+        const double f0 = frameF0(x, end - window);
+        if (blocks[b] <= mark) {
+            if (f0 > 0) before.push_back(f0);
+        } else {
+            after.push_back({blocks[b], f0});
+        }
+    }
+    if (before.empty()) return -1;
+    const double threshold = 1.5 * median(before);
+    const auto halfWindow = std::chrono::microseconds(window * 1000000 / 12000 / 2);
+    for (size_t i = 0; i + 2 < after.size(); ++i) {
+        if (after[i].second > threshold && after[i + 1].second > threshold &&
+            after[i + 2].second > threshold)
+            return ms(after[i].first - halfWindow - mark);
+    }
+    return -1;
+}
+
+double pitchChangeHeard(const MonitorRecorder::Recording& recording, Clock::time_point mark) {
+    return pitchChangeHeard(toTwelveKHz(recording.samples, MonitorRecorder::sampleRate),
+                            recording.blocks, mark);
+}
+
+/// What the measure above finds where the change is known to the sample: the text spoken at
+/// pitch 0 up to `at` seconds, then at pitch 100 (the two take the same time, so they join where
+/// the words do), with blocks 2 ms apart. A perfect measure gives 0.
+double pitchMeasureOffset(double at) {
+    auto spoken = [](int32_t pitch) {
+        auto sink = std::make_shared<MemoryAudioSink>();
+        const Ref<ISpeechVoice> voice =
+            queryInterface<ISpeechVoice>(testSpeechRuntime().createVoice(sink));
+        voice->set_Pitch(pitch);
+        voice->Speak(voicedText, SVSFDefault, nullptr);
+        return std::pair{sink->samples(), sink->sampleRate()};
+    };
+    const auto [low, rate] = spoken(0);
+    const auto [high, highRate] = spoken(100);
+    const size_t join = size_t(at * rate);
+    if (highRate != rate || low.size() < join + size_t(rate) || high.size() < join + size_t(rate))
+        return -1;
+    std::vector<int16_t> joined(low.begin(), low.begin() + std::ptrdiff_t(join));
+    joined.insert(joined.end(), high.begin() + std::ptrdiff_t(join),
+                  high.begin() + std::ptrdiff_t(join + size_t(rate) / 2));
+    const std::vector<double> x = toTwelveKHz(joined, rate);
+    const Clock::time_point start{};
+    std::vector<Clock::time_point> blocks;
+    for (size_t b = 0; (b + 1) * 24 <= x.size(); ++b)
+        blocks.push_back(start + std::chrono::milliseconds(2 * (b + 1)));
+    return pitchChangeHeard(x, blocks, start + std::chrono::microseconds(int64_t(at * 1000000)));
 }
 
 /// Notes when each word event reaches its sink.
@@ -142,6 +251,60 @@ int main(int argc, char** argv) {
         mark = Clock::now();
         voice.reset();
         releaseSilence.push_back(silenceAfter(monitor, mark));
+    }
+
+    // A pitch change while speaking: 0 → 100, an octave up.
+    std::vector<double> pitchHeard;
+    for (int i = 0; i < rounds; ++i) {
+        monitor.waitUntilQuiet();
+        Ref<ISpeechVoice> voice = newVoice();
+        voice->Speak(voicedText, SVSFlagsAsync, nullptr);
+        voice->set_Pitch(0);
+        QCoreApplication::processEvents();
+        monitor.waitForSound(Clock::now(), 3000ms);
+        std::this_thread::sleep_for(700ms);
+        const auto mark = Clock::now();
+        voice->set_Pitch(100);
+        std::this_thread::sleep_for(500ms);
+        const double heard =
+            pitchChangeHeard(monitor.recordingBetween(mark - 600ms, mark + 500ms), mark);
+        if (heard >= 0) pitchHeard.push_back(heard);
+        voice.reset();
+    }
+
+    // The same measure where the change is known to the sample, at several places in the text.
+    std::vector<double> pitchOffset;
+    for (const double at : {0.7, 0.9, 1.1, 1.3, 1.5}) {
+        const double offset = pitchMeasureOffset(at);
+        if (offset >= 0) pitchOffset.push_back(offset);
+    }
+
+    // The same change into a memory sink played in real time, where the change's sample is
+    // known: what the stream itself (sonic) adds before the new pitch comes out.
+    std::vector<double> pitchInStream;
+    for (int i = 0; i < 5; ++i) {
+        auto sink = std::make_shared<MemoryAudioSink>(MemoryAudioSink::Pacing::RealTime);
+        const Ref<ISpeechVoice> voice =
+            queryInterface<ISpeechVoice>(testSpeechRuntime().createVoice(sink));
+        voice->set_Pitch(0);
+        voice->Speak(voicedText, SVSFlagsAsync, nullptr);
+        QCoreApplication::processEvents();
+        sink->waitForSamples(size_t(0.7 * 22050 + 0.1 * 22050 * i), 5000);
+        voice->set_Pitch(100);
+        const size_t changed = sink->sampleCount();
+        sink->waitForSamples(changed + 22050 / 2, 5000);
+        const std::vector<int16_t> all = sink->samples();
+        const std::vector<int16_t> part(all.begin(),
+                                        all.begin() + std::ptrdiff_t(changed + 22050 / 2));
+        const std::vector<double> x = toTwelveKHz(part, sink->sampleRate());
+        const Clock::time_point start{};
+        std::vector<Clock::time_point> blocks;
+        for (size_t b = 0; (b + 1) * 24 <= x.size(); ++b)
+            blocks.push_back(start + std::chrono::milliseconds(2 * (b + 1)));
+        const double heard = pitchChangeHeard(
+            x, blocks,
+            start + std::chrono::microseconds(int64_t(changed * 1000000 / sink->sampleRate())));
+        if (heard >= 0) pitchInStream.push_back(heard);
     }
 
     // Overlap: a cut-off utterance and the next one. The next speaks at volume 0, so any sound
@@ -254,6 +417,10 @@ int main(int argc, char** argv) {
         {"resume_sound_ms", median(resumeSound)},
         {"overlap_ms", median(overlap)},
         {"change_audible_ms", median(change)},
+        {"pitch_change_heard_ms", median(pitchHeard)},
+        {"pitch_change_found", double(pitchHeard.size()) / rounds},
+        {"pitch_measure_offset_ms", median(pitchOffset)},
+        {"pitch_change_in_stream_ms", median(pitchInStream)},
         {"speak_10mb_return_ms", bigReturn},
         {"speak_10mb_rss_growth_ratio", growthRatio},
         {"engine_busy_first_sound_ms", median(busyFirst)},

@@ -136,6 +136,21 @@ CallStatus EspeakVoice::set_Volume(int32_t volume) {
     return CallStatus::success();
 }
 
+CallStatus EspeakVoice::get_Pitch(int32_t* pitch) {
+    *pitch = settings->pitch;
+    return CallStatus::success();
+}
+
+CallStatus EspeakVoice::set_Pitch(int32_t pitch) {
+    if (pitch < 0 || pitch > 100)
+        return CallStatus::failure(
+            QCoreApplication::translate(
+                "Engine", "The pitch %1 is out of range: it must lie between 0 and 100")
+                .arg(pitch));
+    settings->pitch = pitch;
+    return CallStatus::success();
+}
+
 CallStatus EspeakVoice::get_Status(SpeechVoiceStatus* status) {
     std::lock_guard lock(queue->mutex);
     queue->advanceLocked();

@@ -14,7 +14,7 @@ class EspeakEngine;
 class EventDelivery;
 
 /// The voice object: speaks through espeak-ng (on the runtime's engine thread) into an audio
-/// sink, with live rate and volume, pause and resume, and events through its connection
+/// sink, with live rate, volume and pitch, pause and resume, and events through its connection
 /// point. Releasing the last reference ends its speech at once. No call waits for the engine
 /// or the sound server, except a synchronous Speak and WaitUntilDone, which wait by request.
 ///
@@ -43,6 +43,8 @@ public:
     CallStatus set_Rate(int32_t rate) override;
     CallStatus get_Volume(int32_t* volume) override;
     CallStatus set_Volume(int32_t volume) override;
+    CallStatus get_Pitch(int32_t* pitch) override;
+    CallStatus set_Pitch(int32_t pitch) override;
     CallStatus get_Status(SpeechVoiceStatus* status) override;
     CallStatus WaitUntilDone(int32_t msTimeout, bool* done) override;
     CallStatus get_Voice(Ref<ISpeechObjectToken>* voice) override;

@@ -27,6 +27,13 @@ float speedForRate(int32_t rate) {
     return std::pow(3.0f, float(rate) / 10.0f);
 }
 
+// Pitch 50 is the voice's own; each end is half an octave away. Shifted by sonic where the
+// output pulls, not by espeak-ng, whose pitch reaches only text not yet synthesised: so a change
+// is heard as soon as a rate or volume change is.
+float factorForPitch(int32_t pitch) {
+    return std::pow(2.0f, float(pitch - 50) / 100.0f);
+}
+
 bool isPlayable(UtteranceState state) {
     return state == UtteranceState::Playing || state == UtteranceState::Draining;
 }
@@ -286,12 +293,21 @@ size_t Utterance::pull(int16_t* out, size_t maxSamples) {
         std::lock_guard lock(mutex);
         if (!playableLocked()) return 0;
 
-        // Speed and gain are read here, at the output, so a change is heard within the few
-        // milliseconds the output keeps buffered.
+        // Speed, pitch and gain are read here, at the output, so a change is heard within the
+        // few milliseconds the output keeps buffered.
         const float speed = speedForRate(context.settings->rate.load());
         if (speed != sonicSpeed) {
             sonicSetSpeed(sonic, speed);
             sonicSpeed = speed;
+        }
+        const float pitch = factorForPitch(context.settings->pitch.load());
+        if (pitch != sonicPitch) {
+            sonicSetPitch(sonic, pitch);
+            // sonic 0.2.0 resamples by the pitch but keeps its resampler's place from the old
+            // factor, and exits the process on the mismatch; setting the rate starts that
+            // place afresh.
+            sonicSetRate(sonic, sonicGetRate(sonic));
+            sonicPitch = pitch;
         }
         const int32_t gain = context.settings->volume.load();
         const double inputBefore = inputPlayed;

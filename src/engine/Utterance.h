@@ -23,10 +23,11 @@ struct VoiceChoice {
     bool detectLanguage = false;
 };
 
-/// Rate and volume of a voice object, read live by every utterance it speaks, and its voice.
+/// Rate, volume and pitch of a voice object, read live by every utterance it speaks, and its voice.
 struct VoiceSettings {
     std::atomic<int32_t> rate{0};      // -10 … 10
     std::atomic<int32_t> volume{100};  // 0 … 100
+    std::atomic<int32_t> pitch{50};    // 0 … 100
 
     VoiceChoice voice() const {
         std::lock_guard lock(voiceMutex);
@@ -198,6 +199,7 @@ private:
     bool sonicFlushed = false;
     sonicStreamStruct* sonic = nullptr;
     float sonicSpeed = 1.0f;
+    float sonicPitch = 1.0f;
     int64_t fedToSonic = 0;
     double inputPlayed = 0;       // input samples pulled, estimated through sonic
     uint64_t pulled = 0;          // output samples pulled

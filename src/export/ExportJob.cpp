@@ -252,6 +252,7 @@ void ExportJob::start() {
     // the window's settings made right after its Speak.
     CallStatus status = voice->set_Rate(request.rate);
     if (status.ok) status = voice->set_Volume(request.volume);
+    if (status.ok) status = voice->set_Pitch(request.pitch);
     if (status.ok && !request.voiceId.isEmpty())
         status = voice->putref_Voice(
             std::make_shared<SpObjectToken>(request.voiceId, request.voiceDescription));

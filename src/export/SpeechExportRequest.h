@@ -16,6 +16,7 @@ struct SpeechExportRequest {
     AudioFileFormat format = AudioFileFormat::Wav;
     int32_t rate = 0;      // -10 … 10, as the voice's Rate
     int32_t volume = 100;  // 0 … 100, as the voice's Volume
+    int32_t pitch = 50;    // 0 … 100, as the voice's Pitch
     /// The voice as a token gives it ("gmw/de+f2"); empty for the engine's default voice.
     QString voiceId;
     QString voiceDescription;  // for messages about the voice

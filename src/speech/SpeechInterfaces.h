@@ -113,7 +113,7 @@ public:
     virtual Ref<IConnectionPoint> FindConnectionPoint(const QUuid& eventIid) = 0;
 };
 
-/// The voice: speaks text asynchronously, with live rate and volume, pause and resume.
+/// The voice: speaks text asynchronously, with live rate, volume and pitch, pause and resume.
 /// Releasing the last reference ends its speech at once.
 class ISpeechVoice : public virtual IInterface {
 public:
@@ -129,6 +129,10 @@ public:
     virtual CallStatus get_Volume(int32_t* volume) = 0;
     /// 0 … 100, a linear percentage of full amplitude.
     virtual CallStatus set_Volume(int32_t volume) = 0;
+    virtual CallStatus get_Pitch(int32_t* pitch) = 0;
+    /// 0 … 100, 50 the voice's own pitch; 0 is half an octave lower, 100 half an octave higher.
+    /// Heard live, like rate and volume.
+    virtual CallStatus set_Pitch(int32_t pitch) = 0;
     virtual CallStatus get_Status(SpeechVoiceStatus* status) = 0;
     /// Waits up to msTimeout (-1: without limit) for all queued speech to finish.
     virtual CallStatus WaitUntilDone(int32_t msTimeout, bool* done) = 0;

@@ -106,6 +106,16 @@ void TSpVoice::SetVolume(int32_t Value) {
     check(DefaultInterface()->set_Volume(Value));
 }
 
+int32_t TSpVoice::Pitch() {
+    int32_t value = 0;
+    check(DefaultInterface()->get_Pitch(&value));
+    return value;
+}
+
+void TSpVoice::SetPitch(int32_t Value) {
+    check(DefaultInterface()->set_Pitch(Value));
+}
+
 SpeechVoiceStatus TSpVoice::Status() {
     SpeechVoiceStatus status;
     check(DefaultInterface()->get_Status(&status));

@@ -62,6 +62,8 @@ public:
     void SetRate(int32_t Value);
     int32_t Volume();
     void SetVolume(int32_t Value);
+    int32_t Pitch();
+    void SetPitch(int32_t Value);
     SpeechVoiceStatus Status();
     bool WaitUntilDone(int32_t msTimeout);
     Ref<ISpeechObjectToken> Voice();

@@ -27,6 +27,9 @@ const QString DetectParagraphLanguageKey = QStringLiteral("voice/detectParagraph
 const QString ClearMemoWhenSpeakKey = QStringLiteral("window/clearMemoWhenSpeak");
 const QString WindowGeometryKey = QStringLiteral("window/geometry");
 const QString PhraseCategoryKey = QStringLiteral("phrases/category");
+const QString VoicePitchKey = QStringLiteral("voice/pitch");
+const QString PreviewVoiceKey = QStringLiteral("voice/preview");
+constexpr int kDefaultPitch = 50;
 const QString ScanningKey = QStringLiteral("scanning/on");
 const QString ScanStepModeKey = QStringLiteral("scanning/stepMode");
 const QString ScanIntervalKey = QStringLiteral("scanning/intervalMs");
@@ -98,6 +101,8 @@ const Setting settings[] = {
     {WindowGeometryKey, readBytes},
     {PhraseCategoryKey,
      [](const QVariant& value) { return readText(value, PhraseCategories::isSafeName); }},
+    {VoicePitchKey, [](const QVariant& value) { return readInt(value, 0, 100); }},
+    {PreviewVoiceKey, readBool},
     {ScanningKey, readBool},
     {ScanStepModeKey, readBool},
     {ScanIntervalKey,
@@ -214,6 +219,24 @@ QString RememberedSettings::phraseCategory() const {
 
 QByteArray RememberedSettings::windowGeometry() const {
     return values.value(WindowGeometryKey).toByteArray();
+}
+
+int RememberedSettings::voicePitch() const {
+    return values.value(VoicePitchKey, kDefaultPitch).toInt();
+}
+
+bool RememberedSettings::previewVoice() const {
+    return values.value(PreviewVoiceKey, true).toBool();
+}
+
+bool RememberedSettings::setVoicePitch(int pitch) {
+    if (pitch < 0 || pitch > 100)
+        return fail(tr("The pitch %1 is out of range: it must lie between 0 and 100.").arg(pitch));
+    return save(VoicePitchKey, pitch);
+}
+
+bool RememberedSettings::setPreviewVoice(bool preview) {
+    return save(PreviewVoiceKey, preview);
 }
 
 bool RememberedSettings::scanning() const {

@@ -7,8 +7,9 @@
 #include <functional>
 #include <memory>
 
-/// The choices the program remembers between runs: the voice, the "Clear Memo when "Speak""
-/// box, the category of phrases and the main window's place and size, kept in an INI file.
+/// The choices the program remembers between runs: the voice and its pitch, the "Clear Memo when
+/// "Speak"" and "Preview voice on selection" boxes, the category of phrases and the main window's
+/// place and size, kept in an INI file.
 ///
 /// Reading never fails: a missing, unreadable or damaged file, and any value in it that makes no
 /// sense, give that value's default (with a warning in the log). A damaged file is moved aside to
@@ -46,6 +47,10 @@ public:
     QString phraseCategory() const;
     /// The main window's geometry as QWidget::saveGeometry gives it; empty until saved.
     QByteArray windowGeometry() const;
+    /// The voice's pitch, 0 … 100; 50 (the voice's own) until one is chosen.
+    int voicePitch() const;
+    /// Whether a voice is heard when the voice lists rest on it. On by default.
+    bool previewVoice() const;
     /// Switch scanning of the phrases: on (off by default), step mode (else automatic), the
     /// automatic interval in milliseconds (500 to 5,000; 1,500 by default), the key that
     /// chooses (0: the defaults), and whether scanned items are spoken quietly (off).
@@ -78,6 +83,9 @@ public:
     bool setZoomPercent(int percent);
     /// Refuses, changing nothing, a name that cannot name a phrase file (PhraseCategories).
     bool setPhraseCategory(const QString& name);
+    /// Refuses, changing nothing, a pitch outside 0 … 100.
+    bool setVoicePitch(int pitch);
+    bool setPreviewVoice(bool preview);
 
     bool setKeepHistory(bool keep);
     /// Refuses, changing nothing, a name that is no echo mode.

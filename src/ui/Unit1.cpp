@@ -39,6 +39,7 @@
 #include "ui/TextFileDialog.h"
 #include "ui/TextSaveQueue.h"
 #include "ui/Unit2.h"
+#include "ui/VoicePreview.h"
 #include "ui/VoiceSelection.h"
 
 bool Paused = false;
@@ -102,6 +103,20 @@ TForm1::TForm1(QWidget* parent, const QString& settingsFile)
     Voices = new VoiceSelection(ComboBox1, ComboBox2, CheckBox2, Label10, *settings, this);
     Voices->setObjectName(QStringLiteral("Voices"));
     CheckBox1->setChecked(settings->clearMemoWhenSpeak());
+    TrackBar3->setValue(settings->voicePitch());
+    Label22->setText(QString::number(TrackBar3->value()));
+    Preview = new VoicePreview(
+        ComboBox1, ComboBox2, CheckBox5, *settings,
+        [this] {
+            return SpVoice1->IsConnected() && SpVoice1->Status().RunningState == SRSEIsSpeaking;
+        },
+        [this](TSpVoice& voice) {
+            voice.SetRate(TrackBar2->value());
+            voice.SetVolume(TrackBar1->value());
+            voice.SetPitch(TrackBar3->value());
+        },
+        this);
+    Preview->setObjectName(QStringLiteral("Preview"));
     // The category remembered is shown once its file is read (FormShow).
     currentCategory = settings->phraseCategory();
     categories = QStringList{PhraseCategories::defaultName()};
@@ -135,6 +150,8 @@ void TForm1::rememberChoices() {
     });
     connect(CheckBox1, &QCheckBox::toggled, this,
             [this](bool on) { guarded([this, on] { settings->setClearMemoWhenSpeak(on); })(); });
+    connect(TrackBar3, &QSlider::valueChanged, this,
+            [this](int pitch) { guarded([this, pitch] { settings->setVoicePitch(pitch); })(); });
     // Moving or resizing sends many events: the place is saved once they stop.
     geometrySave = new QTimer(this);
     geometrySave->setSingleShot(true);
@@ -163,6 +180,7 @@ void TForm1::connectHandlers() {
     // Connected after the start positions are set, so loading the window runs neither.
     connect(TrackBar1, &QSlider::valueChanged, this, guarded(this, &TForm1::TrackBar1Change));
     connect(TrackBar2, &QSlider::valueChanged, this, guarded(this, &TForm1::TrackBar2Change));
+    connect(TrackBar3, &QSlider::valueChanged, this, guarded(this, &TForm1::TrackBar3Change));
 
     connect(BitBtn7, &QPushButton::clicked, this, guarded(this, &TForm1::BitBtn7Click));
     connect(BitBtn11, &QPushButton::clicked, this, guarded(this, &TForm1::BitBtn11Click));
@@ -215,8 +233,8 @@ void TForm1::setTabOrder() {
     const QList<QWidget*> order{PageControl1, TreeView1,    Memo1,     BitBtn3,   BitBtn2,
                                 BitBtn1,      PageControl2, ComboBox3, BitBtn15,  BitBtn16,
                                 BitBtn17,     Edit1,        BitBtn7,   BitBtn11,  StringGrid1,
-                                ScrollBox1,   TrackBar1,    TrackBar2, CheckBox1, ComboBox1,
-                                ComboBox2,    CheckBox2};
+                                ScrollBox1,   TrackBar1,    TrackBar2, TrackBar3, CheckBox1,
+                                CheckBox5,    ComboBox1,    ComboBox2, CheckBox2};
     for (qsizetype i = 0; i + 1 < order.size(); ++i) QWidget::setTabOrder(order[i], order[i + 1]);
     QWidget* previous = ScrollBox1;
     for (QPushButton* button : PhraseButtons) {
@@ -227,9 +245,10 @@ void TForm1::setTabOrder() {
     QWidget::setTabOrder(previous, ListBox2);
     QWidget::setTabOrder(ListBox2, BitBtn18);
     QWidget::setTabOrder(BitBtn18, TrackBar1);
-    // "Settings:" from top to bottom: Clear Memo, the history and echo, then scanning.
-    const QList<QWidget*> settingsGroup{CheckBox1, CheckBox3, BitBtn19, ComboBox4,
-                                        ComboBox5, SpinEdit1, BitBtn20, CheckBox4};
+    // "Settings:" from top to bottom: Clear Memo, the voice preview, the history and echo, then
+    // scanning.
+    const QList<QWidget*> settingsGroup{CheckBox1, CheckBox5, CheckBox3, BitBtn19, ComboBox4,
+                                        ComboBox5, SpinEdit1, BitBtn20,  CheckBox4};
     for (qsizetype i = 0; i + 1 < settingsGroup.size(); ++i)
         QWidget::setTabOrder(settingsGroup[i], settingsGroup[i + 1]);
 }

@@ -30,6 +30,7 @@ class QCheckBox;
 class QComboBox;
 class RememberedSettings;
 class VoiceSelection;
+class VoicePreview;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -161,6 +162,12 @@ public:
     QLabel* Label14;
     QComboBox* ComboBox4;
     EchoWhileTyping* Echo;
+    // Pitch, beside Volume and Rate; and "Preview voice on selection" under CheckBox1.
+    QFrame* Panel17;
+    QGroupBox* GroupBox7;
+    QLabel *Label20, *Label21, *Label22;
+    QSlider* TrackBar3;
+    QCheckBox* CheckBox5;
     // The voice: language, variant, and a language found for each paragraph.
     QFrame* Panel14;
     IconGroupBox* GroupBox6;
@@ -169,6 +176,8 @@ public:
     QComboBox *ComboBox1, *ComboBox2;
     QCheckBox* CheckBox2;
     VoiceSelection* Voices;
+    /// Speaks a sample of the voice the lists rest on.
+    VoicePreview* Preview;
     /// Shows the word heard in Memo1.
     SpeechHighlighter* Highlighter;
     // In "Settings:", scanning: its mode, interval, switch key (Label19 names it) and the
@@ -255,6 +264,7 @@ public slots:
     void BitBtn3Click();
     void TrackBar1Change();
     void TrackBar2Change();
+    void TrackBar3Change();
 
     // Phrases.
     void Button2Click(QObject* Sender);
@@ -370,7 +380,8 @@ private:
     /// Where the sentence that holds Memo1's cursor starts.
     int cursorSentenceStart() const;
     void rememberChoices();
-    /// Hands the chosen voice to SpVoice1, after Speak, with the rate and volume.
+    /// Hands the chosen voice and the pitch to SpVoice1, after Speak with the rate and volume;
+    /// a voice sample gives way.
     void applyVoice();
     void connectHandlers();
     void setTabOrder();

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
@@ -389,9 +390,11 @@ void TForm1::buildAttributePanel() {
                            const char* sliderName, int minimum, int maximum, int position,
                            QLabel*& value, const char* valueName, const QString& accessibleName) {
         holder = panel(GroupBox1, holderName);
-        holder->setFixedWidth(scaled(113));
         auto* box = group = named(new QGroupBox(title, holder), groupName);
         box->setFont(tahoma(15, true));
+        // Three side by side in the column, each wide enough for its title ("Lautstärke:").
+        holder->setFixedWidth(
+            std::max(scaled(76), QFontMetrics(box->font()).horizontalAdvance(title) + scaled(10)));
         bareLayout<QVBoxLayout>(holder)->addWidget(box);
         auto* grid = new QGridLayout(box);
         grid->setContentsMargins(scaled(4), scaled(4), scaled(4), scaled(4));
@@ -420,6 +423,9 @@ void TForm1::buildAttributePanel() {
     sliderGroup(Panel6, "Panel6", GroupBox2, "GroupBox2", tr("Rate:"), Label4, "Label4",
                 QStringLiteral("-10"), Label5, "Label5", QStringLiteral("10"), TrackBar2,
                 "TrackBar2", -10, 10, 0, Label6, "Label6", tr("Rate"));
+    sliderGroup(Panel17, "Panel17", GroupBox7, "GroupBox7", tr("Pitch:"), Label20, "Label20",
+                QStringLiteral("0"), Label21, "Label21", QStringLiteral("100"), TrackBar3,
+                "TrackBar3", 0, 100, 50, Label22, "Label22", tr("Pitch"));
     column->addWidget(Panel5);
 
     Panel11 = panel(Panel1, "Panel11");
@@ -437,6 +443,10 @@ void TForm1::buildAttributePanel() {
     CheckBox1->setFont(tahoma(15));
     new QVBoxLayout(GroupBox4);
     GroupBox4->layout()->addWidget(CheckBox1);
+    //: A sample of a voice is heard when the Language or Variant list rests on it.
+    CheckBox5 = named(new QCheckBox(tr("Preview voice on selection"), GroupBox4), "CheckBox5");
+    CheckBox5->setFont(tahoma(15));
+    GroupBox4->layout()->addWidget(CheckBox5);
     column->addWidget(GroupBox4);
 
     Panel14 = panel(Panel1, "Panel14");

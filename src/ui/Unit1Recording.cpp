@@ -213,6 +213,7 @@ SpeechExportRequest TForm1::speechExportRequest(const QString& text, const QStri
     request.format = format;
     request.rate = TrackBar2->value();
     request.volume = TrackBar1->value();
+    request.pitch = TrackBar3->value();
     if (const Ref<ISpeechObjectToken> voice = Voices->voice()) {
         voice->get_Id(&request.voiceId);
         voice->GetDescription(&request.voiceDescription);

@@ -1,4 +1,4 @@
-// The speaking commands: Speak (also resumes), Pause, Clear (also stops), the two sliders,
+// The speaking commands: Speak (also resumes), Pause, Clear (also stops), the three sliders,
 // and speaking one phrase. Each returns at once; the voice speaks on its own threads.
 #include <QCheckBox>
 #include <QLabel>
@@ -11,6 +11,7 @@
 #include "ui/SpeechHighlighter.h"
 #include "ui/SpokenTextMap.h"
 #include "ui/Unit1.h"
+#include "ui/VoicePreview.h"
 #include "ui/VoiceSelection.h"
 
 QString TForm1::Memo1PlainText() const {
@@ -85,6 +86,12 @@ void TForm1::TrackBar2Change() {
     BitBtn1Click();
 }
 
+void TForm1::TrackBar3Change() {
+    Label22->setText(QString::number(TrackBar3->value()));
+    BitBtn2Click();
+    BitBtn1Click();
+}
+
 void TForm1::SpeakText(const QString& text) {
     stopOpening();  // a document still coming in would land after the text
     Memo1->setPlainText(text);
@@ -109,4 +116,6 @@ void TForm1::applyVoice() {
     // that differs needs telling.
     if (Ref<ISpeechObjectToken> voice = Voices->voice()) SpVoice1->SetVoice(voice);
     if (Voices->detectLanguage()) SpVoice1->SetLanguageDetection(true);
+    if (SpVoice1->Pitch() != TrackBar3->value()) SpVoice1->SetPitch(TrackBar3->value());
+    Preview->stop();  // the window's speech starts: a sample would talk over it
 }

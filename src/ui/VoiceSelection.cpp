@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr int kVoiceIdRole = Qt::UserRole;
-constexpr int kLanguageRole = Qt::UserRole + 1;
+constexpr int kVoiceIdRole = VoiceSelection::VoiceIdRole;
+constexpr int kLanguageRole = VoiceSelection::LanguageRole;
 
 /// Runs work on the GUI thread later, unless receiver is gone by then. Callable from any
 /// thread: the catalogue answers on the engine's.

@@ -45,6 +45,9 @@ public:
     /// The role of a language entry's names to search, one a line: as shown, in English and
     /// in the desktop's languages.
     static constexpr int SearchNamesRole = Qt::UserRole + 2;
+    /// The roles of a language entry's voice id ("gmw/de") and language tag ("de").
+    static constexpr int VoiceIdRole = Qt::UserRole;
+    static constexpr int LanguageRole = Qt::UserRole + 1;
 
 signals:
     /// The voices are known and the chosen one is shown (for tests and start-up measurements).

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "VoiceTestSupport.h"
+#include "support/Pitch.h"
 
 using namespace std::chrono_literals;
 
@@ -17,6 +18,11 @@ const QString longText = QStringLiteral(
 bool grows(const MemoryAudioSink& sink, size_t count, int timeoutMs = 2000) {
     return sink.waitForSamples(count + 1, timeoutMs);
 }
+
+// Voiced sounds almost throughout, so the pitch can be followed without gaps.
+const QString voicedText = QStringLiteral(
+    "Many men and women mean no harm in a long and lovely manner, and many more remain in the "
+    "warm rooms all morning, while a million lonely lemmings roam along the moor");
 
 }  // namespace
 
@@ -69,6 +75,64 @@ private slots:
         const double paused = double(sink->sampleCount());
         QVERIFY2(std::abs(paused / unpaused - 1) < 0.005,
                  qPrintable(QString::number(paused / unpaused)));
+    }
+
+    void aPitchChangeIsHeardWhileSpeaking_data() {
+        QTest::addColumn<int32_t>("from");
+        QTest::addColumn<int32_t>("pitch");
+        QTest::addColumn<double>("factor");  // of the fundamental frequency
+        QTest::newRow("up") << 50 << 100 << std::sqrt(2.0);
+        QTest::newRow("down") << 50 << 0 << 1 / std::sqrt(2.0);
+        // From one shifted pitch to another, across the voice's own.
+        QTest::newRow("low to high") << 0 << 100 << 2.0;
+    }
+    void aPitchChangeIsHeardWhileSpeaking() {
+        QFETCH(int32_t, from);
+        QFETCH(int32_t, pitch);
+        QFETCH(double, factor);
+        auto sink = std::make_shared<MemoryAudioSink>(MemoryAudioSink::Pacing::RealTime);
+        Ref<ISpeechVoice> voice = makeVoice(sink);
+        QVERIFY(voice->set_Pitch(from).ok);
+        voice->Speak(voicedText, SVSFlagsAsync, nullptr);
+        QCoreApplication::processEvents();
+        const size_t second = 22050;
+        QVERIFY(sink->waitForSamples(second, 3000));
+        QVERIFY(voice->set_Pitch(pitch).ok);
+        const size_t atChange = sink->sampleCount();
+        // A slice pulled before the change may land after it: 100 ms are left out.
+        QVERIFY(sink->waitForSamples(atChange + second / 10 + second, 3000));
+        const std::vector<int16_t> heard = sink->samples();
+        const std::vector<int16_t> before(heard.begin(), heard.begin() + std::ptrdiff_t(atChange));
+        const std::vector<int16_t> after(
+            heard.begin() + std::ptrdiff_t(atChange + second / 10),
+            heard.begin() + std::ptrdiff_t(atChange + second / 10 + second));
+        const double f0Before = medianF0(before, sink->sampleRate());
+        const double f0After = medianF0(after, sink->sampleRate());
+        QVERIFY2(f0Before > 0 && std::abs(f0After / f0Before / factor - 1) < 0.12,
+                 qPrintable(QStringLiteral("%1 Hz, then %2 Hz").arg(f0Before).arg(f0After)));
+
+        // Out of range: refused, and the pitch stays.
+        QVERIFY(!voice->set_Pitch(101).ok);
+        QVERIFY(!voice->set_Pitch(-1).ok);
+        int32_t now = 0;
+        voice->get_Pitch(&now);
+        QCOMPARE(now, pitch);
+    }
+
+    // A lowered pitch raised while speaking, at moments a quarter of sonic's resampling cycle
+    // (about 0.7 s at pitch 0) apart: raised in the second half of a cycle, sonic 0.2.0 on its
+    // own ends the process at the end of that cycle.
+    void raisingALoweredPitchAtAnyMoment() {
+        for (const double at : {1.0, 1.18, 1.36, 1.54}) {
+            auto sink = std::make_shared<MemoryAudioSink>(MemoryAudioSink::Pacing::RealTime);
+            Ref<ISpeechVoice> voice = makeVoice(sink);
+            voice->set_Pitch(0);
+            voice->Speak(voicedText, SVSFlagsAsync, nullptr);
+            QCoreApplication::processEvents();
+            QVERIFY(sink->waitForSamples(size_t(at * 22050), 5000));
+            QVERIFY(voice->set_Pitch(100).ok);
+            QVERIFY(sink->waitForSamples(size_t((at + 0.8) * 22050), 5000));
+        }
     }
 
     void releasingStopsItAndTheNextSpeaksAtOnce() {

@@ -14,6 +14,7 @@
 #include "export/SpeechExport.h"
 #include "speech/SpeechInterfaces.h"
 #include "support/FileFaults.h"
+#include "support/Pitch.h"
 #include "support/TestSpeechRuntime.h"
 
 Q_DECLARE_METATYPE(SpeechExportState)
@@ -465,6 +466,20 @@ private slots:
         QCOMPARE(exportSpeech(fast).state, SpeechExportState::Saved);
         const double ratio = decode(fast.path).seconds() / decode(normal.path).seconds();
         QVERIFY2(ratio > 0.3 && ratio < 0.37, qPrintable(QString::number(ratio)));
+    }
+
+    // Pitch 100 is half an octave above 50, in the same time.
+    void pitch() {
+        SpeechExportRequest normal = requestFor(folder.filePath(QStringLiteral("pitch50.wav")));
+        SpeechExportRequest high = requestFor(folder.filePath(QStringLiteral("pitch100.wav")));
+        high.pitch = 100;
+        QCOMPARE(exportSpeech(normal).state, SpeechExportState::Saved);
+        QCOMPARE(exportSpeech(high).state, SpeechExportState::Saved);
+        const Decoded low = decode(normal.path), raised = decode(high.path);
+        const double ratio =
+            medianF0(raised.samples, raised.sampleRate) / medianF0(low.samples, low.sampleRate);
+        QVERIFY2(std::abs(ratio / std::sqrt(2.0) - 1) < 0.12, qPrintable(QString::number(ratio)));
+        QVERIFY(std::abs(raised.seconds() / low.seconds() - 1) < 0.05);
     }
 
     // Progress follows the words into the file: it never goes back, and ends with all of it.

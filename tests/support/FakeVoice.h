@@ -69,6 +69,14 @@ public:
         volume = value;
         return record(QStringLiteral("Volume=%1").arg(value));
     }
+    CallStatus get_Pitch(int32_t* value) override {
+        *value = pitch;
+        return {};
+    }
+    CallStatus set_Pitch(int32_t value) override {
+        pitch = value;
+        return record(QStringLiteral("Pitch=%1").arg(value));
+    }
     CallStatus get_Status(SpeechVoiceStatus* status) override {
         *status = {};
         return {};
@@ -154,6 +162,7 @@ private:
     uint32_t lastCookie = 0;
     int32_t rate = 0;
     int32_t volume = 100;
+    int32_t pitch = 50;
     Ref<ISpeechObjectToken> voice;
     bool detect = false;
 };

@@ -8,8 +8,8 @@
 #include <string>
 
 namespace {
-constexpr int kRate = 48000;
-constexpr int kBlock = kRate / 500;  // 2 ms
+constexpr int kRate = MonitorRecorder::sampleRate;
+constexpr int kBlock = MonitorRecorder::blockSamples;  // 2 ms
 }  // namespace
 
 MonitorRecorder::MonitorRecorder() {
@@ -52,6 +52,7 @@ void MonitorRecorder::run() {
         for (int16_t s : buffer) peak = std::max(peak, std::abs(int(s)));
         std::lock_guard lock(mutex);
         blocks.push_back({now, peak});
+        samples.insert(samples.end(), std::begin(buffer), std::end(buffer));
     }
 }
 
@@ -114,4 +115,17 @@ std::vector<MonitorRecorder::Clock::time_point> MonitorRecorder::onsets(
         at = sound + std::chrono::milliseconds(1);
     }
     return found;
+}
+
+MonitorRecorder::Recording MonitorRecorder::recordingBetween(Clock::time_point from,
+                                                             Clock::time_point to) const {
+    std::lock_guard lock(mutex);
+    Recording recording;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (blocks[i].time <= from || blocks[i].time > to) continue;
+        recording.blocks.push_back(blocks[i].time);
+        const auto first = samples.begin() + std::ptrdiff_t(i * kBlock);
+        recording.samples.insert(recording.samples.end(), first, first + kBlock);
+    }
+    return recording;
 }

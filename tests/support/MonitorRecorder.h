@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -43,6 +44,16 @@ public:
     /// few words spoken with pauses between them is first heard.
     std::vector<Clock::time_point> onsets(Clock::time_point from, Clock::time_point to) const;
 
+    /// The samples recorded, at sampleRate, and when each 2 ms block of them arrived.
+    static constexpr int sampleRate = 48000;
+    static constexpr int blockSamples = sampleRate / 500;
+    struct Recording {
+        std::vector<int16_t> samples;           // blockSamples for each block, in order
+        std::vector<Clock::time_point> blocks;  // each block's arrival
+    };
+    /// The blocks that arrived in (from, to], samples and all.
+    Recording recordingBetween(Clock::time_point from, Clock::time_point to) const;
+
 private:
     void run();
 
@@ -50,5 +61,6 @@ private:
     std::atomic<bool> stopping{false};
     mutable std::mutex mutex;
     std::vector<Block> blocks;
+    std::vector<int16_t> samples;  // of every block, in order
     std::thread thread;
 };

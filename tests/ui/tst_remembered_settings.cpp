@@ -44,6 +44,8 @@ class TestRememberedSettings : public QObject {
         QCOMPARE(settings.clearMemoWhenSpeak(), false);
         QCOMPARE(settings.windowGeometry(), QByteArray());
         QCOMPARE(settings.phraseCategory(), QStringLiteral("Own Strings"));
+        QCOMPARE(settings.voicePitch(), 50);
+        QCOMPARE(settings.previewVoice(), true);
         QCOMPARE(settings.scanning(), false);
         QCOMPARE(settings.scanStepMode(), false);
         QCOMPARE(settings.scanIntervalMs(), 1500);
@@ -75,6 +77,8 @@ private slots:
             QVERIFY(settings.setDetectParagraphLanguage(true));
             QVERIFY(settings.setClearMemoWhenSpeak(true));
             QVERIFY(settings.setClearMemoWhenSpeak(false));
+            QVERIFY(settings.setVoicePitch(0));
+            QVERIFY(settings.setPreviewVoice(false));
             // A comma must not turn the name into a list in the INI text.
             QVERIFY(settings.setPhraseCategory(QStringLiteral("Food, Drinks")));
             QVERIFY(settings.setScanning(true));
@@ -96,6 +100,8 @@ private slots:
         QCOMPARE(again.clearMemoWhenSpeak(), false);
         QCOMPARE(again.windowGeometry(), everyByte());
         QCOMPARE(again.phraseCategory(), QStringLiteral("Food, Drinks"));
+        QCOMPARE(again.voicePitch(), 0);
+        QCOMPARE(again.previewVoice(), false);
         QCOMPARE(again.scanning(), true);
         QCOMPARE(again.scanStepMode(), true);
         QCOMPARE(again.scanIntervalMs(), 500);
@@ -121,6 +127,12 @@ private slots:
             QVERIFY(!settings.setPhraseCategory(QString::fromUtf8(name)));
         }
         QCOMPARE(settings.phraseCategory(), QStringLiteral("Family"));
+        QVERIFY(settings.setVoicePitch(100));
+        for (const int pitch : {101, -1}) {
+            expectWarning("pitch .* out of range");
+            QVERIFY(!settings.setVoicePitch(pitch));
+        }
+        QCOMPARE(settings.voicePitch(), 100);
         for (int interval : {499, 5001, -1}) {
             expectWarning("not a scanning interval");
             QVERIFY(!settings.setScanIntervalMs(interval));
@@ -158,6 +170,8 @@ private slots:
                                             "language=en, gb\n"
                                             "variant=@ByteArray(m3)\n"
                                             "detectParagraphLanguage=flase\n"
+                                            "pitch=50.5\n"
+                                            "preview=@Variant(\\0)\n"
                                             "[window]\n"
                                             "clearMemoWhenSpeak=@Variant(\\0)\n"
                                             "geometry=01d9d0cb00030000\n")
@@ -167,6 +181,8 @@ private slots:
                                                           "language=../../etc\n"
                                                           "variant=../../m3\n"
                                                           "detectParagraphLanguage=2\n"
+                                                          "pitch=101\n"
+                                                          "preview=yes\n"
                                                           "[scanning]\n"
                                                           "intervalMs=100\n"
                                                           "switchKey=-3\n"

@@ -141,6 +141,7 @@ private slots:
 
     void theVoiceIsHandedOverWithEverySpeak() {
         TForm1 form;
+        form.CheckBox5->setChecked(false);  // a voice sample would take a voice object of its own
         showAndList(form);
         useLists(form);
         pick(form.ComboBox2, "Female 2");
