@@ -65,7 +65,8 @@ QString entitiesRead(const QString& text) {
         result += c ? QString::fromUcs4(&c, 1) : match.captured(0);
         at = match.capturedEnd();
     }
-    return result + QStringView(text).sliced(at);
+    result += QStringView(text).sliced(at);
+    return result;
 }
 
 // The book's paragraphs, tags taken off and entities read, in file order.
