@@ -95,6 +95,7 @@ QStringList paragraphs(const QString& locale) {
 struct Typing {
     qint64 characters = 0;
     qint64 presses = 0;
+    qint64 spacesAdded = 0;  // spaces right after a suggestion taken
     std::vector<double> timesMs;
 };
 
@@ -122,6 +123,9 @@ void type(WordPredictor& predictor, const QString& language, const QString& text
         for (; k < word.size(); ++k) {
             if (suggest(typed + word.first(k)).contains(word)) {
                 typing.presses += 1;
+                // Typed after it by a predictor that adds the space itself.
+                if (wordStart + word.size() < text.size() && text[wordStart + word.size()] == u' ')
+                    typing.spacesAdded += 1;
                 break;
             }
             typing.presses += 1;
@@ -219,6 +223,11 @@ int main(int argc, char** argv) {
         figures[p + "savings_seed_only_pct"] = savings(seeded);
         figures[p + "savings_learned_pct"] = savings(fixed);
         figures[p + "savings_learning_pct"] = savings(adaptive);
+        // The same when taking a suggestion also types the space after it, as many
+        // predictors do.
+        figures[p + "savings_learned_space_pct"] =
+            100.0 * double(fixed.characters - fixed.presses + fixed.spacesAdded) /
+            double(fixed.characters);
         figures[p + "learn_100k_ms"] = learnMs;
         figures[p + "seed_load_ms"] = seedLoadMs;
         figures[p + "keystroke_p50_ms"] = percentile(timed.timesMs, 0.50);

@@ -7,8 +7,14 @@
 
 namespace {
 
-// Stupid back-off's factor for each order of context not found (Brants et al., 2007).
-constexpr double kBackOff = 0.4;
+// Interpolation of the three orders (Jelinek and Mercer): the share of three words in a row,
+// then of the pair in what is left. Tuned on prediction_bench's training text: from 0.4 to
+// 0.7 the savings change by less than 0.2 points, and stupid back-off saved 0.3 points less.
+constexpr double kShareOfThree = 0.6;
+constexpr double kShareOfPair = 0.7;
+// A completion that leaves less than this to type saves no key press over typing it, so it
+// gives its place to another.
+constexpr qsizetype kLeastSaved = 2;
 // How many words by unigram alone are kept ready for a word not begun: more than are shown,
 // since some are left out as the word just typed.
 constexpr size_t kTopSize = 32;
@@ -96,24 +102,24 @@ double LanguageModel::unigram(Id id) const {
 }
 
 double LanguageModel::score(Id id, Id before, Id previous) const {
-    double factor = 1.0;
+    // Each order's share of what the orders below it leave; a context missing (a sentence's
+    // second word has no two before it) leaves its share to the orders below.
+    double share3 = 0, share2 = 0, p3 = 0, p2 = 0;
     if (before != kNone && previous != kNone) {
+        share3 = kShareOfThree;
+        const auto pair = pairs.find(pairKey(before, previous));
         const auto three = threes.find(threeKey(before, previous, id));
-        if (three != threes.end()) {
-            const auto pair = pairs.find(pairKey(before, previous));
-            const double context = pair == pairs.end() ? 0.0 : double(pair->second);
-            return double(three->second) / std::max(context, double(three->second));
-        }
-        factor = kBackOff;
+        if (pair != pairs.end() && three != threes.end())
+            p3 = double(three->second) / std::max(double(pair->second), double(three->second));
     }
     if (previous != kNone) {
+        share2 = kShareOfPair;
         const auto pair = pairs.find(pairKey(previous, id));
         if (pair != pairs.end())
-            return factor * double(pair->second) /
-                   std::max(double(words[previous].count), double(pair->second));
-        factor *= kBackOff;
+            p2 = double(pair->second) /
+                 std::max(double(words[previous].count), double(pair->second));
     }
-    return factor * unigram(id);
+    return share3 * p3 + (1 - share3) * (share2 * p2 + (1 - share2) * unigram(id));
 }
 
 void LanguageModel::countPair(Id a, Id b) {
@@ -267,10 +273,15 @@ void LanguageModel::bestByUnigram(const QString& prefix, std::vector<Scored>& be
     };
     auto first = std::lower_bound(seedOrder.begin(), seedOrder.end(), prefix,
                                   [this](Id id, const QString& p) { return words[id].key < p; });
-    for (; first != seedOrder.end() && words[*first].key.startsWith(prefix); ++first) offer(*first);
+    // The word as typed stays: it is offered when nothing else is.
+    auto saves = [&prefix](const QString& key) {
+        return key.size() == prefix.size() || key.size() >= prefix.size() + kLeastSaved;
+    };
+    for (; first != seedOrder.end() && words[*first].key.startsWith(prefix); ++first)
+        if (saves(words[*first].key)) offer(*first);
     for (auto it = learnedOnly.lower_bound(prefix);
          it != learnedOnly.end() && it->first.startsWith(prefix); ++it)
-        offer(it->second);
+        if (saves(it->first)) offer(it->second);
 }
 
 void LanguageModel::refreshTop() const {
@@ -328,6 +339,7 @@ QStringList LanguageModel::suggest(QStringView textBeforeCursor, int count) cons
             exact = id;
             continue;
         }
+        if (words[id].key.size() - prefix.size() < kLeastSaved) continue;
         ranked.push_back({id, score(id, before, previous)});
     }
     if (ranked.empty() && exact != kNone) ranked.push_back({exact, 0});

@@ -19,8 +19,9 @@ public:
     static const QString& sentenceStart();
 
     /// Up to count words to offer after textBeforeCursor: completions of the word being typed,
-    /// or the next word after a space. Ranked by stupid back-off over the counts of three, two
-    /// and one words; a word used at least once always ranks above one only in the word list.
+    /// or the next word after a space. Ranked by the counts of three, two and one words,
+    /// interpolated; a word used at least once always ranks above one only in the word list.
+    /// A completion of one more letter is left out: taking it would save nothing.
     /// Written as typed: capitalised at a sentence's start or when its first letter was typed
     /// so, in capitals when two or more capitals were typed. The word exactly as typed is
     /// offered only when nothing else is.

@@ -36,8 +36,9 @@ private slots:
             << "I like gr" << QStringList{"green", "grapes", "greenhouse"};
         QTest::newRow("next word") << "I like green " << QStringList{"tea", "apples"};
         QTest::newRow("next of two words") << "I like green tea " << QStringList{"with"};
+        // ("I" is left out: taking it saves nothing over typing it.)
         QTest::newRow("sentence start capitalises")
-            << "Tea is warm. " << QStringList{"I", "Grapes", "Tea", "The"};
+            << "Tea is warm. " << QStringList{"Tea", "Grapes", "The"};
         QTest::newRow("capital typed")
             << "We like Gr" << QStringList{"Green", "Grapes", "Greenhouse"};
         QTest::newRow("capitals typed")
