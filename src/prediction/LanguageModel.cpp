@@ -245,18 +245,35 @@ bool LanguageModel::addCount(const QStringList& forms, std::uint32_t count) {
 
 void LanguageModel::forEachCount(
     const std::function<void(const QStringList&, std::uint32_t)>& visit) const {
+    // In the order of the words' keys, not of their ids, so a model is written the same
+    // however it was made (learned, or read from a file in another order).
+    std::vector<Id> byKey(words.size());
+    for (Id id = 0; id < words.size(); ++id) byKey[id] = id;
+    std::sort(byKey.begin(), byKey.end(),
+              [this](Id a, Id b) { return words[a].key < words[b].key; });
+    std::vector<std::uint64_t> rank(words.size());
+    for (size_t i = 0; i < byKey.size(); ++i) rank[byKey[i]] = i;
+    for (Id id : byKey)
+        if (words[id].count > 0) visit({words[id].form}, words[id].count);
+
     const auto mask = (std::uint64_t(1) << kIdBits) - 1;
     auto form = [this](std::uint64_t id) { return words[size_t(id)].form; };
-    for (Id id = 0; id < words.size(); ++id)
-        if (words[id].count > 0) visit({form(id)}, words[id].count);
-    // Sorted, so the same model is always written the same.
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> sorted(pairs.begin(), pairs.end());
+    using Ranked = std::pair<std::uint64_t, std::uint64_t>;  // ranks packed as ids are; key
+    std::vector<Ranked> sorted;
+    for (const auto& [key, count] : pairs)
+        sorted.emplace_back(pairKey(Id(rank[key >> kIdBits]), Id(rank[key & mask])), key);
     std::sort(sorted.begin(), sorted.end());
-    for (const auto& [key, count] : sorted) visit({form(key >> kIdBits), form(key & mask)}, count);
-    sorted.assign(threes.begin(), threes.end());
+    for (const auto& [order, key] : sorted)
+        visit({form(key >> kIdBits), form(key & mask)}, pairs.at(key));
+    sorted.clear();
+    for (const auto& [key, count] : threes)
+        sorted.emplace_back(threeKey(Id(rank[key >> (2 * kIdBits)]),
+                                     Id(rank[(key >> kIdBits) & mask]), Id(rank[key & mask])),
+                            key);
     std::sort(sorted.begin(), sorted.end());
-    for (const auto& [key, count] : sorted)
-        visit({form(key >> (2 * kIdBits)), form((key >> kIdBits) & mask), form(key & mask)}, count);
+    for (const auto& [order, key] : sorted)
+        visit({form(key >> (2 * kIdBits)), form((key >> kIdBits) & mask), form(key & mask)},
+              threes.at(key));
 }
 
 void LanguageModel::bestByUnigram(const QString& prefix, std::vector<Scored>& best,
