@@ -1162,6 +1162,29 @@
     </message>
 </context>
 <context>
+    <name>WordPrediction</name>
+    <message>
+        <source>Cannot delete file &quot;%1&quot;. %2</source>
+        <translation>Die Datei „%1“ kann nicht gelöscht werden. %2</translation>
+    </message>
+    <message>
+        <source>Its folder could not be made.</source>
+        <translation>Ihr Ordner konnte nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>Lines of &quot;%1&quot; skipped as damaged: %2 (the first is line %3).</source>
+        <translation>Beschädigte Zeilen in „%1“ übersprungen: %2 (die erste ist Zeile %3).</translation>
+    </message>
+    <message>
+        <source>The file is too large.</source>
+        <translation>Die Datei ist zu groß.</translation>
+    </message>
+    <message>
+        <source>The learned words in &quot;%1&quot; were not read. %2</source>
+        <translation>Die gelernten Wörter in „%1“ wurden nicht gelesen. %2</translation>
+    </message>
+</context>
+<context>
     <name>ZipDocuments</name>
     <message>
         <source>it is not a complete zip archive</source>
