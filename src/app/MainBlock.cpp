@@ -18,6 +18,7 @@
 #include "language/DesktopLanguage.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Errors.h"
+#include "prediction/WordPredictor.h"
 #include "speech/ClassRegistry.h"
 #include "speech/SpeechInterfaces.h"
 #include "ui/RememberedSettings.h"
@@ -174,6 +175,8 @@ int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&
     TForm1 Form1(nullptr, RememberedSettings::standardFilePath());
     // Speech saved as audio files comes from the same runtime, on threads of its own.
     Form1.setSpeechExport(new SpeechExport(speech.voiceMaker(), &Form1));
+    // What word prediction learns is kept in the user's data folder.
+    Form1.setPredictionFolder(WordPredictor::defaultFolder());
     if (service) {
         service->setHandlers({
             .activate =

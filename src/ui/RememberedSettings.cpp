@@ -26,6 +26,8 @@ const QString DetectParagraphLanguageKey = QStringLiteral("voice/detectParagraph
 const QString ClearMemoWhenSpeakKey = QStringLiteral("window/clearMemoWhenSpeak");
 const QString WindowGeometryKey = QStringLiteral("window/geometry");
 const QString PhraseCategoryKey = QStringLiteral("phrases/category");
+const QString WordPredictionKey = QStringLiteral("prediction/enabled");
+const QString LearnFromDocumentsKey = QStringLiteral("prediction/learnFromDocuments");
 
 bool isLanguageTag(const QString& text) {
     return text.isEmpty() || LanguageTag::normalised(text) == text.toLower();
@@ -75,6 +77,8 @@ const Setting settings[] = {
     {DetectParagraphLanguageKey, readBool},
     {ClearMemoWhenSpeakKey, readBool},
     {WindowGeometryKey, readBytes},
+    {WordPredictionKey, readBool},
+    {LearnFromDocumentsKey, readBool},
     {PhraseCategoryKey,
      [](const QVariant& value) { return readText(value, PhraseCategories::isSafeName); }},
 };
@@ -176,6 +180,14 @@ bool RememberedSettings::clearMemoWhenSpeak() const {
     return values.value(ClearMemoWhenSpeakKey, false).toBool();
 }
 
+bool RememberedSettings::wordPrediction() const {
+    return values.value(WordPredictionKey, true).toBool();
+}
+
+bool RememberedSettings::learnFromDocuments() const {
+    return values.value(LearnFromDocumentsKey, false).toBool();
+}
+
 QString RememberedSettings::phraseCategory() const {
     return values.value(PhraseCategoryKey, PhraseCategories::defaultName()).toString();
 }
@@ -200,6 +212,14 @@ bool RememberedSettings::setDetectParagraphLanguage(bool detect) {
 
 bool RememberedSettings::setClearMemoWhenSpeak(bool clear) {
     return save(ClearMemoWhenSpeakKey, clear);
+}
+
+bool RememberedSettings::setWordPrediction(bool on) {
+    return save(WordPredictionKey, on);
+}
+
+bool RememberedSettings::setLearnFromDocuments(bool on) {
+    return save(LearnFromDocumentsKey, on);
 }
 
 bool RememberedSettings::setPhraseCategory(const QString& name) {

@@ -37,6 +37,7 @@
 #include "ui/TextSaveQueue.h"
 #include "ui/Unit2.h"
 #include "ui/VoiceSelection.h"
+#include "ui/WordPrediction.h"
 
 bool Paused = false;
 
@@ -84,6 +85,7 @@ TForm1::TForm1(QWidget* parent, const QString& settingsFile)
     buildAttributePanel();
     buildFollowAlongCommands();
     buildRecordingCommands();
+    buildWordPrediction();
     ScrollBox2->setParent(client);
     row->addWidget(PageControl1, 1);
     row->addWidget(ScrollBox2);
@@ -207,8 +209,8 @@ void TForm1::setTabOrder() {
     const QList<QWidget*> order{PageControl1, TreeView1,    Memo1,     BitBtn3,   BitBtn2,
                                 BitBtn1,      PageControl2, ComboBox3, BitBtn15,  BitBtn16,
                                 BitBtn17,     Edit1,        BitBtn7,   BitBtn11,  StringGrid1,
-                                ScrollBox1,   TrackBar1,    TrackBar2, CheckBox1, ComboBox1,
-                                ComboBox2,    CheckBox2};
+                                ScrollBox1,   TrackBar1,    TrackBar2, CheckBox1, CheckBox3,
+                                CheckBox4,    ComboBox1,    ComboBox2, CheckBox2};
     for (qsizetype i = 0; i + 1 < order.size(); ++i) QWidget::setTabOrder(order[i], order[i + 1]);
     QWidget* previous = ScrollBox1;
     for (QPushButton* button : PhraseButtons) {
@@ -238,6 +240,8 @@ void TForm1::FormShow() {
     PageControl2->setCurrentWidget(TabSheet3);
     PageControl1->setCurrentWidget(TabSheet1);
     phraseFile->refresh(currentCategory, true);
+    // The word list and what was learned are read on the prediction's own thread.
+    Prediction->prepare();
     // The page switches above took the focus along: it goes back into the text.
     Memo1->setFocus();
     // The voices are read on the engine's thread; the chosen one shows when they come, and the

@@ -52,6 +52,7 @@ class TForm2;
 class TSpVoice;
 class TextFileDialog;
 class TextSaveQueue;
+class WordPrediction;
 
 /// True when the last pause-or-resume action of the speaking commands was a pause. It is not
 /// tied to the voice object: a new utterance does not clear it.
@@ -79,6 +80,8 @@ public:
     QAction* SaveSpeechAs1;
     // Following the speech (Tools).
     QAction *SpeakFromCursor1, *SpeakSelection1, *PreviousSentence1, *NextSentence1;
+    /// Tools: forgets the words learned for prediction in the current language (asked first).
+    QAction* ResetPrediction1;
     /// F10: opens the menu bar's first menu; in no menu.
     QAction* OpenMenuBar1;
 
@@ -141,6 +144,10 @@ public:
     QComboBox *ComboBox1, *ComboBox2;
     QCheckBox* CheckBox2;
     VoiceSelection* Voices;
+    // In "Settings:": the rows of suggested words, and learning from the documents opened.
+    QCheckBox *CheckBox3, *CheckBox4;
+    /// The suggested words under Memo1 and Edit1, and what their model learns.
+    WordPrediction* Prediction;
     /// Shows the word heard in Memo1.
     SpeechHighlighter* Highlighter;
 
@@ -191,6 +198,10 @@ public:
     /// once "One File per Chapter", the folder and the format are chosen; album (else
     /// Memo1DocumentName) tags the files.
     void SaveChaptersTo(const QString& folder, AudioFileFormat format, const QString& album = {});
+
+    /// Keeps the words learned for prediction in folder (WordPredictor::defaultFolder() in
+    /// the program); until then they are kept for this run only.
+    void setPredictionFolder(const QString& folder);
 
 public slots:
     // Speaking commands.
@@ -244,6 +255,9 @@ public slots:
     void OpenFileLocation1Click();
     void About1Click();
     void ExitApplication1Click();
+
+    // Word prediction.
+    void ResetPrediction1Click();
 
 signals:
     /// An Open Text has ended: the file is shown, or it failed, or a command stopped it; for
@@ -329,6 +343,7 @@ private:
     /// Goes on reading a document that arrived after the utterance's text.
     void speakArrived();
     void textSaveFinished(const std::exception_ptr& error);
+    void buildWordPrediction();
 
     std::unique_ptr<RememberedSettings> settings;
     SpeechExport* speechExport = nullptr;

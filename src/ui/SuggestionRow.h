@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QAction;
+class QLineEdit;
+class QPlainTextEdit;
+class QToolButton;
+
+/// Up to five suggested words under a text control, as flat buttons captioned "1 word"; a click
+/// or Alt+1 … Alt+5 in the control puts the word with a space after it in place of the word
+/// being typed, as one step of the control's undo. Neither the row nor its buttons ever take
+/// the focus: typing stays in the control.
+class SuggestionRow : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr int kCount = 5;
+
+    SuggestionRow(QPlainTextEdit* target, QWidget* parent);
+    SuggestionRow(QLineEdit* target, QWidget* parent);
+
+    QWidget* target() const;
+    /// The text before the control's cursor, its last few hundred characters at most, lines
+    /// separated by '\n'.
+    QString textBeforeCursor() const;
+
+    /// Shows these words (the first kCount); none empties the row.
+    void showSuggestions(const QStringList& words);
+    QStringList suggestions() const { return shown; }
+    /// Puts suggestion index (0 is the first) in place of the word being typed.
+    void take(int index);
+
+    /// The buttons, first to last, and their actions (Alt+1 …), for tests.
+    const std::vector<QToolButton*>& buttons() const { return wordButtons; }
+
+signals:
+    /// New suggestions are shown (also none).
+    void suggestionsShown();
+
+private:
+    explicit SuggestionRow(QWidget* parent);
+    void build(QWidget* target);
+
+    QPlainTextEdit* memo = nullptr;
+    QLineEdit* line = nullptr;
+    std::vector<QToolButton*> wordButtons;
+    std::vector<QAction*> keys;
+    QStringList shown;
+};

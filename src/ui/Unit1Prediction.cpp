@@ -1,0 +1,112 @@
+// Word prediction in the window: the rows of suggested words under the text area and the
+// phrase input, their settings, Reset Prediction, and what the model learns from.
+#include <QAction>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+
+#include "platform/ErrorBoundary.h"
+#include "platform/Errors.h"
+#include "platform/MessageBoxes.h"
+#include "ui/IconGroupBox.h"
+#include "ui/Metrics.h"
+#include "ui/PredictionQueue.h"
+#include "ui/RememberedSettings.h"
+#include "ui/SuggestionRow.h"
+#include "ui/Unit1.h"
+#include "ui/WordPrediction.h"
+
+void TForm1::buildWordPrediction() {
+    // The language of the voice chosen; English until one is (the engine's default speaks it).
+    Prediction = new WordPrediction(
+        Memo1, Edit1,
+        [this] {
+            const QString tag = settings->voiceLanguage();
+            return tag.isEmpty() ? QStringLiteral("en") : tag;
+        },
+        QString(), this);
+    Prediction->setObjectName(QStringLiteral("Prediction"));
+    SuggestionRow* memoRow = Prediction->memoRow();
+    SuggestionRow* editRow = Prediction->editRow();
+    memoRow->setFont(tahoma(14));
+    editRow->setFont(tahoma(14));
+    // Under the text, above Speak; under the phrase input, above the list.
+    auto* page = static_cast<QBoxLayout*>(TabSheet1->layout());
+    page->insertWidget(page->indexOf(Panel2), memoRow);
+    auto* column = static_cast<QBoxLayout*>(Panel8->layout());
+    column->insertWidget(column->indexOf(Panel13) + 1, editRow);
+
+    CheckBox3 = new QCheckBox(tr("Word prediction"), GroupBox4);
+    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
+    CheckBox3->setFont(tahoma(15));
+    CheckBox4 = new QCheckBox(tr("Learn from opened documents"), GroupBox4);
+    CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
+    CheckBox4->setFont(tahoma(15));
+    GroupBox4->layout()->addWidget(CheckBox3);
+    GroupBox4->layout()->addWidget(CheckBox4);
+    GroupBox4->setFixedHeight(GroupBox4->height() + 2 * CheckBox3->sizeHint().height());
+    CheckBox3->setChecked(settings->wordPrediction());
+    CheckBox4->setChecked(settings->learnFromDocuments());
+    CheckBox4->setEnabled(CheckBox3->isChecked());
+    Prediction->setEnabled(CheckBox3->isChecked());
+    Prediction->setLearnFromDocuments(CheckBox4->isChecked());
+    connect(CheckBox3, &QCheckBox::toggled, this, [this](bool on) {
+        guarded([this, on] {
+            Prediction->setEnabled(on);
+            CheckBox4->setEnabled(on);
+            if (on) Prediction->prepare();
+            settings->setWordPrediction(on);
+        })();
+    });
+    connect(CheckBox4, &QCheckBox::toggled, this, [this](bool on) {
+        guarded([this, on] {
+            Prediction->setLearnFromDocuments(on);
+            settings->setLearnFromDocuments(on);
+        })();
+    });
+
+    Tools1->addSeparator();
+    ResetPrediction1 = new QAction(tr("&Reset Prediction…"), this);
+    ResetPrediction1->setObjectName(QStringLiteral("ResetPrediction1"));
+    Tools1->addAction(ResetPrediction1);
+    connect(ResetPrediction1, &QAction::triggered, this,
+            guarded(this, &TForm1::ResetPrediction1Click));
+
+    // A file that cannot be read or saved is said once a run: learning goes on each time.
+    connect(Prediction->queue(), &PredictionQueue::problem, this,
+            [this, shown = false](const QString& message) mutable {
+                guarded([&shown, message] {
+                    if (std::exchange(shown, true)) {
+                        qWarning("%s", qUtf8Printable(message));
+                        return;
+                    }
+                    throw EInOutError(message);
+                })();
+            });
+    connect(Prediction->queue(), &PredictionQueue::resetDone, this, [](const QString& message) {
+        guarded([message] {
+            if (!message.isEmpty()) throw EInOutError(message);
+        })();
+    });
+    // A document opened is learned once it is in the text area, when asked.
+    connect(this, &TForm1::textFileLoaded, this, guarded([this] {
+                if (Prediction->learnsFromDocuments() && !memo1DocumentPath.isEmpty())
+                    Prediction->learnDocument(
+                        QStringLiteral("%1 %2").arg(textLoadsStarted).arg(memo1DocumentPath),
+                        Memo1Text());
+            }));
+}
+
+void TForm1::setPredictionFolder(const QString& folder) {
+    Prediction->queue()->setFolder(folder);
+}
+
+void TForm1::ResetPrediction1Click() {
+    if (!askQuestion(tr("Forget every word learned for prediction in this language? The word "
+                        "list stays."),
+                     this))
+        return;
+    Prediction->reset();
+}
