@@ -590,6 +590,22 @@
 <context>
     <name>TForm1</name>
     <message>
+        <source>Word prediction</source>
+        <translation>Wortvorhersage</translation>
+    </message>
+    <message>
+        <source>Learn from opened documents</source>
+        <translation>Aus geöffneten Dokumenten lernen</translation>
+    </message>
+    <message>
+        <source>&amp;Reset Prediction…</source>
+        <translation>Vorhersage &amp;zurücksetzen…</translation>
+    </message>
+    <message>
+        <source>Forget every word learned for prediction in this language? The word list stays.</source>
+        <translation>Alle für die Vorhersage in dieser Sprache gelernten Wörter vergessen? Die Wortliste bleibt.</translation>
+    </message>
+    <message>
         <source>Other (Text-To-Speech)</source>
         <translation>Weiteres (Vorlesen)</translation>
     </message>

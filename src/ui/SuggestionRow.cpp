@@ -49,7 +49,6 @@ void SuggestionRow::build(QWidget* target) {
         auto* key = new QAction(this);
         key->setShortcut(QKeySequence(Qt::ALT | Qt::Key(Qt::Key_1 + i)));
         key->setShortcutContext(Qt::WidgetShortcut);
-        key->setEnabled(false);
         connect(key, &QAction::triggered, this, guarded([this, i] { take(i); }));
         target->addAction(key);
         keys.push_back(key);
@@ -86,9 +85,12 @@ void SuggestionRow::showSuggestions(const QStringList& words) {
         caption.replace(u'&', QStringLiteral("&&"));  // a word's '&' is no mnemonic
         wordButtons[size_t(i)]->setText(caption);
         wordButtons[size_t(i)]->setEnabled(used);
-        keys[size_t(i)]->setEnabled(used);
     }
     emit suggestionsShown();
+}
+
+void SuggestionRow::setKeysEnabled(bool on) {
+    for (QAction* key : keys) key->setEnabled(on);
 }
 
 void SuggestionRow::take(int index) {

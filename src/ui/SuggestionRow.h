@@ -30,8 +30,12 @@ public:
     /// Shows these words (the first kCount); none empties the row.
     void showSuggestions(const QStringList& words);
     QStringList suggestions() const { return shown; }
-    /// Puts suggestion index (0 is the first) in place of the word being typed.
+    /// Puts suggestion index (0 is the first) in place of the word being typed; nothing when
+    /// there is no such suggestion.
     void take(int index);
+    /// Alt+1 … Alt+5 take suggestions (a key without one does nothing) or, off, are the
+    /// control's own.
+    void setKeysEnabled(bool on);
 
     /// The buttons, first to last, and their actions (Alt+1 …), for tests.
     const std::vector<QToolButton*>& buttons() const { return wordButtons; }

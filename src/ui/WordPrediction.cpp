@@ -39,8 +39,10 @@ WordPrediction::WordPrediction(QPlainTextEdit* memo, QLineEdit* edit,
 
 void WordPrediction::setEnabled(bool on) {
     enabled = on;
-    memoSuggestions->setVisible(on);
-    editSuggestions->setVisible(on);
+    for (SuggestionRow* row : {memoSuggestions, editSuggestions}) {
+        row->setVisible(on);
+        row->setKeysEnabled(on);
+    }
     if (!on) {
         predictions->cancelSuggestions();
         memoSuggestions->showSuggestions({});
