@@ -1,6 +1,5 @@
 #include "ui/PredictionQueue.h"
 
-#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QTimer>
 
@@ -66,17 +65,14 @@ QString PredictionQueue::suggestionLanguage(const QString& language) {
 
 int PredictionQueue::suggest(const QString& textBeforeCursor, const QString& language) {
     const int request = latest.fetch_add(1) + 1;
-    QElapsedTimer asked;
-    asked.start();
-    run([this, request, textBeforeCursor, language, asked] {
+    run([this, request, textBeforeCursor, language] {
         // Typed over already: the newer request answers instead.
         if (latest.load() != request) return;
         const QStringList words =
             predictor->suggest(textBeforeCursor, suggestionLanguage(language));
         report();
-        QMetaObject::invokeMethod(this, guarded([this, request, words, asked] {
+        QMetaObject::invokeMethod(this, guarded([this, request, words] {
                                       if (latest.load() != request) return;
-                                      answerMs = double(asked.nsecsElapsed()) / 1e6;
                                       emit suggested(request, words);
                                   }),
                                   Qt::QueuedConnection);

@@ -45,9 +45,6 @@ public:
     /// Saves every language learned since its last save now.
     void saveNow();
 
-    /// Milliseconds from the last answer's request to its delivery on the window's thread.
-    double lastAnswerMs() const { return answerMs; }
-
 signals:
     /// The answer to request, on the window's thread.
     void suggested(int request, const QStringList& words);
@@ -76,5 +73,4 @@ private:
 
     std::atomic<int> latest{0};
     QTimer* saveTimer;
-    double answerMs = 0;
 };

@@ -72,12 +72,14 @@ void WordPrediction::textChanged(SuggestionRow* row) {
 void WordPrediction::ask() {
     if (!typedIn || !enabled) return;
     answering = typedIn;
+    posted.start();
     request = predictions->suggest(answering->textBeforeCursor(), languageOf());
 }
 
 void WordPrediction::answer(int number, const QStringList& words) {
     if (number != request || !answering || !enabled) return;
     answering->showSuggestions(words);
+    postToShownMs = double(posted.nsecsElapsed()) / 1e6;
 }
 
 void WordPrediction::learnSpoken(const QString& text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -54,6 +55,8 @@ public:
     void reset();
     /// The language tag in use now.
     QString language() const { return languageOf(); }
+    /// Milliseconds from the last request posted to its suggestions shown (benchmarks).
+    double lastPostToShownMs() const { return postToShownMs; }
 
 private:
     void textChanged(SuggestionRow* row);
@@ -68,6 +71,8 @@ private:
     SuggestionRow* typedIn = nullptr;    // the row whose control changed last
     SuggestionRow* answering = nullptr;  // the row the newest request is for
     int request = 0;
+    QElapsedTimer posted;  // since the newest request
+    double postToShownMs = 0;
     bool enabled = true;
     bool learnDocuments = false;
     QSet<QString> categoriesLearned;
