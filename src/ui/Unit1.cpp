@@ -85,7 +85,6 @@ TForm1::TForm1(QWidget* parent, const QString& settingsFile)
     buildAttributePanel();
     buildFollowAlongCommands();
     buildRecordingCommands();
-    buildWordPrediction();
     ScrollBox2->setParent(client);
     row->addWidget(PageControl1, 1);
     row->addWidget(ScrollBox2);
@@ -96,6 +95,7 @@ TForm1::TForm1(QWidget* parent, const QString& settingsFile)
     textSave = new TextSaveQueue(this);
     Voices = new VoiceSelection(ComboBox1, ComboBox2, CheckBox2, Label10, *settings, this);
     Voices->setObjectName(QStringLiteral("Voices"));
+    buildWordPrediction();
     CheckBox1->setChecked(settings->clearMemoWhenSpeak());
     // The category remembered is shown once its file is read (FormShow).
     currentCategory = settings->phraseCategory();

@@ -10,20 +10,24 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/Errors.h"
 #include "platform/MessageBoxes.h"
+#include "ui/FocusRingStyle.h"
 #include "ui/IconGroupBox.h"
 #include "ui/Metrics.h"
 #include "ui/PredictionQueue.h"
 #include "ui/RememberedSettings.h"
 #include "ui/SuggestionRow.h"
 #include "ui/Unit1.h"
+#include "ui/VoiceSelection.h"
 #include "ui/WordPrediction.h"
 
 void TForm1::buildWordPrediction() {
-    // The language of the voice chosen; English until one is (the engine's default speaks it).
+    // The language of the voice that speaks (the one remembered until the voices are read);
+    // English while there is none, as the engine's default voice speaks it.
     Prediction = new WordPrediction(
         Memo1, Edit1,
         [this] {
-            const QString tag = settings->voiceLanguage();
+            QString tag = Voices ? Voices->language() : QString();
+            if (tag.isEmpty()) tag = settings->voiceLanguage();
             return tag.isEmpty() ? QStringLiteral("en") : tag;
         },
         QString(), this);
@@ -47,6 +51,7 @@ void TForm1::buildWordPrediction() {
     GroupBox4->layout()->addWidget(CheckBox3);
     GroupBox4->layout()->addWidget(CheckBox4);
     GroupBox4->setFixedHeight(GroupBox4->height() + 2 * CheckBox3->sizeHint().height());
+    FocusRingStyle::applyTo(GroupBox4);  // made after the window's controls got the ring
     CheckBox3->setChecked(settings->wordPrediction());
     CheckBox4->setChecked(settings->learnFromDocuments());
     CheckBox4->setEnabled(CheckBox3->isChecked());
@@ -90,6 +95,10 @@ void TForm1::buildWordPrediction() {
             if (!message.isEmpty()) throw EInOutError(message);
         })();
     });
+    // A voice of another language: its words are read before the first keystroke needs them.
+    connect(Voices, &VoiceSelection::voicesListed, this,
+            guarded([this] { Prediction->prepare(); }));
+    connect(Voices, &VoiceSelection::pickSettled, this, guarded([this] { Prediction->prepare(); }));
     // A document opened is learned once it is in the text area, when asked.
     connect(this, &TForm1::textFileLoaded, this, guarded([this] {
                 if (Prediction->learnsFromDocuments() && !memo1DocumentPath.isEmpty())
