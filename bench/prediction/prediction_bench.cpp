@@ -22,6 +22,7 @@
 #include "prediction/WordPredictor.h"
 #include "prediction/WordText.h"
 #include "support/BenchUtil.h"
+#include "ui/SuggestionRow.h"
 
 namespace {
 
@@ -32,6 +33,9 @@ struct Typing {
     qint64 characters = 0;
     qint64 presses = 0;
     qint64 spacesAdded = 0;  // spaces right after a suggestion taken
+    // Other characters right after a suggestion taken, where the window's row typed a space:
+    // a punctuation mark takes its place, anything else costs a Backspace first.
+    qint64 spacesRemoved = 0;
     std::vector<double> timesMs;
 };
 
@@ -60,8 +64,12 @@ void type(WordPredictor& predictor, const QString& language, const QString& text
             if (suggest(typed + word.first(k)).contains(word)) {
                 typing.presses += 1;
                 // Typed after it by a predictor that adds the space itself.
-                if (wordStart + word.size() < text.size() && text[wordStart + word.size()] == u' ')
-                    typing.spacesAdded += 1;
+                if (const qsizetype after = wordStart + word.size(); after < text.size()) {
+                    if (text[after] == u' ')
+                        typing.spacesAdded += 1;
+                    else if (!SuggestionRow::replacesSpace(text[after]))
+                        typing.spacesRemoved += 1;
+                }
                 break;
             }
             typing.presses += 1;
@@ -165,6 +173,17 @@ int main(int argc, char** argv) {
         figures[p + "savings_learned_space_pct"] =
             100.0 * double(fixed.characters - fixed.presses + fixed.spacesAdded) /
             double(fixed.characters);
+        // As the window's row does it: the space after a word taken is typed; a punctuation
+        // mark after the word replaces it, anything else takes it back with a Backspace.
+        figures[p + "savings_row_pct"] =
+            100.0 *
+            double(fixed.characters - fixed.presses + fixed.spacesAdded - fixed.spacesRemoved) /
+            double(fixed.characters);
+        figures[p + "savings_row_learning_pct"] =
+            100.0 *
+            double(adaptive.characters - adaptive.presses + adaptive.spacesAdded -
+                   adaptive.spacesRemoved) /
+            double(adaptive.characters);
         figures[p + "learn_100k_ms"] = learnMs;
         figures[p + "seed_load_ms"] = seedLoadMs;
         figures[p + "keystroke_p50_ms"] = percentile(timed.timesMs, 0.50);

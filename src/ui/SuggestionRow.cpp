@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -55,6 +56,34 @@ void SuggestionRow::build(QWidget* target) {
     }
     row->addStretch(1);
     setFixedHeight(wordButtons.front()->sizeHint().height());
+    target->installEventFilter(this);
+    // Any other change keeps its space.
+    if (memo)
+        connect(memo, &QPlainTextEdit::textChanged, this, [this] { spaceTakenBackAt = -1; });
+    else
+        connect(line, &QLineEdit::textChanged, this, [this] { spaceTakenBackAt = -1; });
+}
+
+bool SuggestionRow::replacesSpace(QChar c) {
+    return QStringView(u".,;:!?)\u2026").contains(c);
+}
+
+bool SuggestionRow::eventFilter(QObject* /*watched*/, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || spaceTakenBackAt < 0) return false;
+    const QString text = static_cast<QKeyEvent*>(event)->text();
+    if (text.size() != 1 || !replacesSpace(text[0])) return false;
+    const int position = line ? line->cursorPosition() : memo->textCursor().position();
+    const bool selection = line ? line->hasSelectedText() : memo->textCursor().hasSelection();
+    if (position != spaceTakenBackAt || selection) return false;
+    // The key goes on to the control, which types the mark where the space was.
+    if (line) {
+        line->backspace();
+    } else {
+        QTextCursor cursor = memo->textCursor();
+        cursor.deletePreviousChar();
+        memo->setTextCursor(cursor);
+    }
+    return false;
 }
 
 QWidget* SuggestionRow::target() const {
@@ -102,6 +131,7 @@ void SuggestionRow::take(int index) {
         const int position = line->cursorPosition();
         line->setSelection(position - int(partial), int(partial));
         line->insert(word);
+        spaceTakenBackAt = line->cursorPosition();
     } else {
         QTextCursor cursor = memo->textCursor();
         cursor.clearSelection();
@@ -110,5 +140,6 @@ void SuggestionRow::take(int index) {
         cursor.insertText(word);
         cursor.endEditBlock();
         memo->setTextCursor(cursor);
+        spaceTakenBackAt = cursor.position();
     }
 }

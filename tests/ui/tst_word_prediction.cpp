@@ -96,8 +96,16 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), form->Memo1);
         QVERIFY(!next.isEmpty());
         // One undo step takes the whole word back, and only it.
-        form->Memo1->undo();
+        next = suggestionsAfter(row, [&] { form->Memo1->undo(); });
         QCOMPARE(form->Memo1->toPlainText(), QString("Please pass the ma"));
+        QCOMPARE(next.value(0), QString("marmalade"));
+        // A full stop right after a word taken takes the place of its space; one later keeps it.
+        QTest::keyClick(form->Memo1, Qt::Key_1, Qt::AltModifier);
+        QTest::keyClicks(form->Memo1, ".");
+        QCOMPARE(form->Memo1->toPlainText(), QString("Please pass the marmalade."));
+        QTest::keyClicks(form->Memo1, " ");
+        QTest::keyClicks(form->Memo1, ".");
+        QCOMPARE(form->Memo1->toPlainText(), QString("Please pass the marmalade. ."));
 
         // The next word after a space: the one learned after these two.
         form->Memo1->clear();
@@ -133,6 +141,9 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), form->Edit1);
         form->Edit1->undo();
         QCOMPARE(form->Edit1->text(), QString("open the wi"));
+        QTest::mouseClick(row->buttons()[size_t(index)], Qt::LeftButton);
+        QTest::keyClicks(form->Edit1, "?");
+        QCOMPARE(form->Edit1->text(), QString("open the window?"));
         // The text area's row is not the one filled.
         QVERIFY(form->Prediction->memoRow()->suggestions().isEmpty());
     }
