@@ -96,6 +96,12 @@ QStringList readList(const QString& path) {
             if (tab >= 0) line = line.first(tab);
         }
         line = line.trimmed();
+        // A list that names every name's possessive ("Kay's", "K's") would offer them before
+        // real words of their length; typed, they are learned like any word. Lower case ones
+        // stay: "it's" and "let's" are among them.
+        if ((line.endsWith(u"'s") || line.endsWith(u"\u2019s")) && !line.isEmpty() &&
+            line.front().isUpper())
+            continue;
         if (!line.isEmpty()) words.append(line.toString());
     }
     return words;

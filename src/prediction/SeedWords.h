@@ -12,7 +12,8 @@ namespace SeedWords {
 QStringList candidates(const QString& language);
 
 /// The words of a file: one a line, a hunspell dictionary's count line and affix flags
-/// ("word/AB") taken off, its encoding as its .aff file names it.
+/// ("word/AB") taken off, its encoding as its .aff file names it. Possessives of names
+/// ("Kay's") are left out.
 QStringList readList(const QString& path);
 
 /// The words of the first of candidates(language) that is installed; empty when none is.

@@ -98,6 +98,15 @@ private slots:
         QCOMPARE(SeedWords::readList(path), (QStringList{"house", "houses", "Haus"}));
     }
 
+    void possessivesOfNamesAreLeftOut() {
+        const QString path = folder.filePath(QStringLiteral("words"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Kay\nKay's\nK's\nit's\nJo\xe2\x80\x99s\nhouse's\n");
+        file.close();
+        QCOMPARE(SeedWords::readList(path), (QStringList{"Kay", "it's", "house's"}));
+    }
+
     void savedModelReadsBackTheSame() {
         const QString en = QStringLiteral("en");
         const QString data = folder.filePath(QStringLiteral("data/prediction"));
