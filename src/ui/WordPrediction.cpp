@@ -83,7 +83,9 @@ void WordPrediction::answer(int number, const QStringList& words) {
 }
 
 void WordPrediction::learnSpoken(const QString& text) {
-    if (text.size() <= kMaxSpokenChars) predictions->learn(text, languageOf());
+    // Clear speaks a space to stop the voice: nothing to learn.
+    if (text.size() <= kMaxSpokenChars && !text.trimmed().isEmpty())
+        predictions->learn(text, languageOf());
 }
 
 void WordPrediction::learnPhrase(const QString& phrase) {
