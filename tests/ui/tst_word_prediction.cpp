@@ -77,6 +77,7 @@ private slots:
     void cleanup() {
         QDir::setCurrent(startFolder);
         setQuestionHook({});
+        setMessageBoxHook({});
     }
 
     void spokenWordsAreSuggestedAndAltOneTakesTheFirst() {
@@ -210,6 +211,26 @@ private slots:
         QVERIFY(!QFile::exists(file));
         words = suggestionsAfter(row, [&] { QTest::keyClicks(form->Memo1, "n"); });
         QVERIFY2(!words.contains("Zanzibar"), qPrintable(words.join(',')));
+    }
+
+    void aDamagedModelFileIsSaidOnceAndItsGoodLinesKept() {
+        QVERIFY(QDir().mkpath(folder->filePath("prediction")));
+        QFile model(folder->filePath("prediction/en.model"));
+        QVERIFY(model.open(QIODevice::WriteOnly));
+        model.write("parlevo-prediction\t1\n7\tZanzibar\nnot a count\n");
+        model.close();
+        QStringList messages;
+        setMessageBoxHook(
+            [&](MessageKind, const QString&, const QString& text) { messages << text; });
+        auto form = startedWindow();
+        SuggestionRow* row = form->Prediction->memoRow();
+        const QStringList words =
+            suggestionsAfter(row, [&] { QTest::keyClicks(form->Memo1, "Za"); });
+        QCOMPARE(words.value(0), QString("Zanzibar"));
+        QTRY_COMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains("en.model") && messages.first().contains("line 3"),
+                 qPrintable(messages.first()));
+        setMessageBoxHook({});
     }
 
     void theQueueDropsStaleAnswersAndFallsBackToEnglish() {
