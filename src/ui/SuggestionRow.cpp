@@ -59,9 +59,10 @@ void SuggestionRow::build(QWidget* target) {
     target->installEventFilter(this);
     // Any other change keeps its space.
     if (memo)
-        connect(memo, &QPlainTextEdit::textChanged, this, [this] { spaceTakenBackAt = -1; });
+        connect(memo, &QPlainTextEdit::textChanged, this,
+                guarded([this] { spaceTakenBackAt = -1; }));
     else
-        connect(line, &QLineEdit::textChanged, this, [this] { spaceTakenBackAt = -1; });
+        connect(line, &QLineEdit::textChanged, this, guarded([this] { spaceTakenBackAt = -1; }));
 }
 
 bool SuggestionRow::replacesSpace(QChar c) {
