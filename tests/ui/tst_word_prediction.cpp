@@ -182,6 +182,35 @@ private slots:
         QVERIFY(form->Prediction->memoRow()->isVisible());
     }
 
+    void documentsAreLearnedOnlyWhenAsked() {
+        auto form = startedWindow();
+        auto open = [&](const QString& name, const QByteArray& text) {
+            QFile file(folder->filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text);
+            file.close();
+            QSignalSpy loaded(form.get(), &TForm1::textFileLoaded);
+            form->OpenTextFile(file.fileName());
+            QVERIFY(loaded.wait(5000));
+        };
+        open("first.txt", "Quokkas quokkas quokkas.");
+        form->CheckBox4->setChecked(true);
+        QSignalSpy learned(form->Prediction->queue(), &PredictionQueue::learned);
+        open("second.txt", "Wombats wombats wombats.");
+        QVERIFY(learned.wait(5000));
+        // Speaking a document teaches nothing more.
+        form->BitBtn1Click();
+        form->Memo1->clear();
+        SuggestionRow* row = form->Prediction->memoRow();
+        QCOMPARE(suggestionsAfter(row, [&] { QTest::keyClicks(form->Memo1, "Wo"); }).value(0),
+                 QString("Wombats"));
+        form->Memo1->clear();
+        const QStringList words =
+            suggestionsAfter(row, [&] { QTest::keyClicks(form->Memo1, "Qu"); });
+        QVERIFY2(!words.contains("Quokkas"), qPrintable(words.join(',')));
+        QCOMPARE(learned.size(), 1);
+    }
+
     void resetForgetsWhatWasLearnedAfterAsking() {
         auto form = startedWindow();
         learnSpoken(*form, "Zanzibar");
