@@ -42,4 +42,9 @@ QString checkEpubReader(QByteArrayView input, const QString& folder);
 /// OfficeReader on the input as a DOCX and as an ODT, with the promises of checkEpubReader.
 QString checkOfficeReader(QByteArrayView input, const QString& folder);
 
+/// The word prediction model file (PredictionModelCheck.cpp): read from a file, it never
+/// crashes, gives at most one problem and five non-empty suggestions, and what it kept writes
+/// back as a file that reads without a problem and writes the same again.
+QString checkPredictionModel(QByteArrayView input, const QString& folder);
+
 }  // namespace FuzzChecks

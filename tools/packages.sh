@@ -14,6 +14,8 @@ packages=(
     libogg-dev  # chapter marks in Ogg Vorbis and Opus files
     libexttextcat-dev  # which language a paragraph is in
     libicu-dev  # language names in the desktop's language
+    wamerican wngerman  # word prediction's starting vocabulary (all word forms, no frequencies)
+    debian-handbook  # prediction_bench learns from and types its English and German text
     libpoppler-qt6-dev libquazip1-qt6-dev  # reading PDF, EPUB, DOCX and ODT
     poppler-utils  # document_bench compares with pdftotext
     qt6-l10n-tools qt6-translations-l10n  # lrelease; Qt's own translations

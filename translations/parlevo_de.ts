@@ -769,6 +769,22 @@
 <context>
     <name>TForm1</name>
     <message>
+        <source>Word prediction</source>
+        <translation>Wortvorhersage</translation>
+    </message>
+    <message>
+        <source>Learn from opened documents</source>
+        <translation>Aus geöffneten Dokumenten lernen</translation>
+    </message>
+    <message>
+        <source>Reset Pre&amp;diction…</source>
+        <translation>Vorhersage &amp;zurücksetzen…</translation>
+    </message>
+    <message>
+        <source>Forget every word learned for prediction in this language? The word list stays.</source>
+        <translation>Alle für die Vorhersage in dieser Sprache gelernten Wörter vergessen? Die Wortliste bleibt.</translation>
+    </message>
+    <message>
         <source>Other (Text-To-Speech)</source>
         <translation>Weiteres (Vorlesen)</translation>
     </message>
@@ -1506,6 +1522,29 @@
     <message>
         <source>The voice &quot;%1&quot; could not be loaded: %2</source>
         <translation>Die Stimme „%1“ konnte nicht geladen werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>WordPrediction</name>
+    <message>
+        <source>Cannot delete file &quot;%1&quot;. %2</source>
+        <translation>Die Datei „%1“ kann nicht gelöscht werden. %2</translation>
+    </message>
+    <message>
+        <source>Its folder could not be made.</source>
+        <translation>Ihr Ordner konnte nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>Lines of &quot;%1&quot; skipped as damaged: %2 (the first is line %3).</source>
+        <translation>Beschädigte Zeilen in „%1“ übersprungen: %2 (die erste ist Zeile %3).</translation>
+    </message>
+    <message>
+        <source>The file is too large.</source>
+        <translation>Die Datei ist zu groß.</translation>
+    </message>
+    <message>
+        <source>The learned words in &quot;%1&quot; were not read. %2</source>
+        <translation>Die gelernten Wörter in „%1“ wurden nicht gelesen. %2</translation>
     </message>
 </context>
 <context>

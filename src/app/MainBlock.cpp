@@ -19,6 +19,7 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/Errors.h"
 #include "platform/UserFolders.h"
+#include "prediction/WordPredictor.h"
 #include "speech/ClassRegistry.h"
 #include "speech/SpeechInterfaces.h"
 #include "text/PronunciationFile.h"
@@ -180,6 +181,8 @@ int runParlevoTextReader(int argc, char** argv, const std::function<void(TForm1&
     Form1.setSpeechExport(new SpeechExport(speech.voiceMaker(), &Form1));
     // The pronunciation dictionary: read in the background, used by every voice of the runtime.
     Form1.usePronunciations(speech.pronunciations(), PronunciationFile::standardPath());
+    // What word prediction learns is kept in the user's data folder.
+    Form1.setPredictionFolder(WordPredictor::defaultFolder());
     if (service) {
         service->setHandlers({
             .activate =

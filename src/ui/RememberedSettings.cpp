@@ -40,6 +40,8 @@ constexpr int MinimumScanInterval = 500, MaximumScanInterval = 5000;
 constexpr int MinimumZoom = 100, MaximumZoom = 300;
 const QString KeepHistoryKey = QStringLiteral("history/keep");
 const QString EchoModeKey = QStringLiteral("echo/mode");
+const QString WordPredictionKey = QStringLiteral("prediction/enabled");
+const QString LearnFromDocumentsKey = QStringLiteral("prediction/learnFromDocuments");
 
 bool isLanguageTag(const QString& text) {
     return text.isEmpty() || LanguageTag::normalised(text) == text.toLower();
@@ -99,6 +101,8 @@ const Setting settings[] = {
     {DetectParagraphLanguageKey, readBool},
     {ClearMemoWhenSpeakKey, readBool},
     {WindowGeometryKey, readBytes},
+    {WordPredictionKey, readBool},
+    {LearnFromDocumentsKey, readBool},
     {PhraseCategoryKey,
      [](const QVariant& value) { return readText(value, PhraseCategories::isSafeName); }},
     {VoicePitchKey, [](const QVariant& value) { return readInt(value, 0, 100); }},
@@ -213,6 +217,14 @@ bool RememberedSettings::clearMemoWhenSpeak() const {
     return values.value(ClearMemoWhenSpeakKey, false).toBool();
 }
 
+bool RememberedSettings::wordPrediction() const {
+    return values.value(WordPredictionKey, true).toBool();
+}
+
+bool RememberedSettings::learnFromDocuments() const {
+    return values.value(LearnFromDocumentsKey, false).toBool();
+}
+
 QString RememberedSettings::phraseCategory() const {
     return values.value(PhraseCategoryKey, PhraseCategories::defaultName()).toString();
 }
@@ -324,6 +336,14 @@ bool RememberedSettings::setDetectParagraphLanguage(bool detect) {
 
 bool RememberedSettings::setClearMemoWhenSpeak(bool clear) {
     return save(ClearMemoWhenSpeakKey, clear);
+}
+
+bool RememberedSettings::setWordPrediction(bool on) {
+    return save(WordPredictionKey, on);
+}
+
+bool RememberedSettings::setLearnFromDocuments(bool on) {
+    return save(LearnFromDocumentsKey, on);
 }
 
 bool RememberedSettings::setPhraseCategory(const QString& name) {

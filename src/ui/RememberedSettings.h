@@ -43,6 +43,10 @@ public:
     bool detectParagraphLanguage() const;
     /// Whether "Speak" clears the text afterwards. Off by default, as the check box starts.
     bool clearMemoWhenSpeak() const;
+    /// Whether suggested words show under the text area and the phrase input. On by default.
+    bool wordPrediction() const;
+    /// Whether word prediction learns from the documents opened. Off by default.
+    bool learnFromDocuments() const;
     /// The category of phrases last chosen ("Family"); "Own Strings" until one is chosen.
     QString phraseCategory() const;
     /// The main window's geometry as QWidget::saveGeometry gives it; empty until saved.
@@ -81,6 +85,8 @@ public:
     bool setSpeakScannedItems(bool speak);
     /// Refuses, changing nothing, a zoom below 100 % or above 300 %.
     bool setZoomPercent(int percent);
+    bool setWordPrediction(bool on);
+    bool setLearnFromDocuments(bool on);
     /// Refuses, changing nothing, a name that cannot name a phrase file (PhraseCategories).
     bool setPhraseCategory(const QString& name);
     /// Refuses, changing nothing, a pitch outside 0 … 100.

@@ -41,6 +41,7 @@
 #include "ui/Unit2.h"
 #include "ui/VoicePreview.h"
 #include "ui/VoiceSelection.h"
+#include "ui/WordPrediction.h"
 
 bool Paused = false;
 
@@ -102,6 +103,7 @@ TForm1::TForm1(QWidget* parent, const QString& settingsFile)
     textSave = new TextSaveQueue(this);
     Voices = new VoiceSelection(ComboBox1, ComboBox2, CheckBox2, Label10, *settings, this);
     Voices->setObjectName(QStringLiteral("Voices"));
+    buildWordPrediction();
     CheckBox1->setChecked(settings->clearMemoWhenSpeak());
     TrackBar3->setValue(settings->voicePitch());
     Label22->setText(QString::number(TrackBar3->value()));
@@ -273,6 +275,8 @@ void TForm1::FormShow() {
     PageControl2->setCurrentWidget(TabSheet3);
     PageControl1->setCurrentWidget(TabSheet1);
     phraseFile->refresh(currentCategory, true);
+    // The word list and what was learned are read on the prediction's own thread.
+    Prediction->prepare();
     // The page switches above took the focus along: it goes back into the text.
     Memo1->setFocus();
     // The voices are read on the engine's thread; the chosen one shows when they come, and the

@@ -62,6 +62,7 @@ class TForm2;
 class TSpVoice;
 class TextFileDialog;
 class TextSaveQueue;
+class WordPrediction;
 
 /// True when the last pause-or-resume action of the speaking commands was a pause. It is not
 /// tied to the voice object: a new utterance does not clear it.
@@ -93,6 +94,8 @@ public:
     QAction* RepeatLast1;
     /// "Pronunciations…" (Tools): the dictionary's dialog; enabled once it is read.
     QAction* Pronunciations1;
+    /// Tools: forgets the words learned for prediction in the current language (asked first).
+    QAction* ResetPrediction1;
     /// F10: opens the menu bar's first menu; in no menu.
     QAction* OpenMenuBar1;
     // Switch scanning of the phrases (checkable), and the zoom of the phrases and the text.
@@ -178,6 +181,10 @@ public:
     VoiceSelection* Voices;
     /// Speaks a sample of the voice the lists rest on.
     VoicePreview* Preview;
+    // In "Settings:": the rows of suggested words, and learning from the documents opened.
+    QCheckBox *CheckBox6, *CheckBox7;
+    /// The suggested words under Memo1 and Edit1, and what their model learns.
+    WordPrediction* Prediction;
     /// Shows the word heard in Memo1.
     SpeechHighlighter* Highlighter;
     // In "Settings:", scanning: its mode, interval, switch key (Label19 names it) and the
@@ -256,6 +263,10 @@ public:
     /// Zooms the phrases and the text to the step nearest percent, and remembers it.
     void ZoomTo(int percent);
 
+    /// Keeps the words learned for prediction in folder (WordPredictor::defaultFolder() in
+    /// the program); until then they are kept for this run only.
+    void setPredictionFolder(const QString& folder);
+
 public slots:
     void Pronunciations1Click();
     // Speaking commands.
@@ -325,6 +336,9 @@ public slots:
     void ResetZoom1Click();
     /// Switch Key…: the next key pressed becomes the switch.
     void BitBtn18Click();
+
+    // Word prediction.
+    void ResetPrediction1Click();
 
 signals:
     /// An Open Text has ended: the file is shown, or it failed, or a command stopped it; for
@@ -424,6 +438,7 @@ private:
     void recordUtterance(const QString& text);
     void saveHistory();
     void showHistoryFileResult(const HistoryFileResult& result);
+    void buildWordPrediction();
 
     std::unique_ptr<RememberedSettings> settings;
     SpeechExport* speechExport = nullptr;

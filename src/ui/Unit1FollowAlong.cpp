@@ -12,6 +12,7 @@
 #include "ui/SpokenTextMap.h"
 #include "ui/TextFileDrop.h"
 #include "ui/Unit1.h"
+#include "ui/WordPrediction.h"
 
 void TForm1::buildFollowAlongCommands() {
     auto item = [this](const char* name, const QString& caption, const QKeySequence& shortcut) {
@@ -101,14 +102,19 @@ void TForm1::speakMemoSpoken(const QString& text, qsizetype from, qsizetype to) 
 
 void TForm1::SpeakFromCursor1Click() {
     // A cursor inside a word speaks the whole word.
-    speakMemoFrom(SentenceJumps::startOfWord(*Memo1->document(), Memo1->textCursor().position()),
-                  -1);
+    const int start =
+        SentenceJumps::startOfWord(*Memo1->document(), Memo1->textCursor().position());
+    speakMemoFrom(start, -1);
+    if (memo1DocumentPath.isEmpty()) Prediction->learnSpoken(Memo1PlainText().mid(start));
 }
 
 void TForm1::SpeakSelection1Click() {
     const QTextCursor cursor = Memo1->textCursor();
     if (!cursor.hasSelection()) return;
     speakMemoFrom(cursor.selectionStart(), cursor.selectionEnd());
+    if (memo1DocumentPath.isEmpty())
+        Prediction->learnSpoken(Memo1PlainText().mid(
+            cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()));
 }
 
 int TForm1::cursorSentenceStart() const {

@@ -21,6 +21,7 @@
 #include "ui/RememberedSettings.h"
 #include "ui/StringGrid.h"
 #include "ui/Unit1.h"
+#include "ui/WordPrediction.h"
 
 void TForm1::buildPhraseCommands() {
     auto gridCommand = [this](const char* name, const QString& caption, const QKeySequence& key) {
@@ -233,6 +234,10 @@ void TForm1::showPhraseFileResult(const PhraseFileResult& result) {
         categories = result.categories;
         showCategories();
     }
+    // The user's own phrases are what they say: the model learns them.
+    if (result.kind == Kind::Add && result.changed) Prediction->learnPhrase(result.phrase);
+    if (result.kind == Kind::Edit && result.changed) Prediction->learnPhrase(result.replacement);
+    if (result.listed) Prediction->learnCategory(result.category, result.phrases);
     if (result.listed) {
         unshownPhrases = result.phrases;
         unshownCategory = result.category;

@@ -13,6 +13,7 @@
 #include "ui/Unit1.h"
 #include "ui/VoicePreview.h"
 #include "ui/VoiceSelection.h"
+#include "ui/WordPrediction.h"
 
 QString TForm1::Memo1PlainText() const {
     // The raw text keeps what toPlainText() would change (no-break spaces); only the
@@ -44,6 +45,8 @@ void TForm1::BitBtn1Click() {
         if (text.size() < 500)
             recordUtterance(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         SpVoice1->Speak(text, SVSFlagsAsync);
+        // Typed text is learned; a document only when learning from documents is asked.
+        if (memo1DocumentPath.isEmpty()) Prediction->learnSpoken(text);
         Highlighter->begin(SpokenTextMap(text, 0));
         arrivingSpeech = documentArriving ? ArrivingSpeech::ToTheEnd : ArrivingSpeech::None;
         arrivedSpokenTo = text.size();
@@ -106,6 +109,7 @@ void TForm1::SpeakPhrase(const QString& phrase) {
     arrivingSpeech = ArrivingSpeech::None;  // a phrase is not Memo1's text: it shows nowhere in it
     SpVoice1->Disconnect();
     SpVoice1->Speak(phrase, SVSFlagsAsync);
+    Prediction->learnPhrase(phrase);
     SpVoice1->SetRate(TrackBar2->value());
     SpVoice1->SetVolume(TrackBar1->value());
     applyVoice();

@@ -41,6 +41,8 @@ public:
     /// The voice to speak with; empty while none is taken (the engine's default speaks).
     Ref<ISpeechObjectToken> voice() const;
     bool detectLanguage() const;
+    /// The language tag of the voice to speak with ("de"); empty while none is taken.
+    QString language() const { return taken.language; }
 
     /// The role of a language entry's names to search, one a line: as shown, in English and
     /// in the desktop's languages.

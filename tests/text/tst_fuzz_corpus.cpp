@@ -76,6 +76,13 @@ private slots:
         const QString broken = FuzzChecks::checkOfficeReader(read(path), folder.path());
         QVERIFY2(broken.isEmpty(), qPrintable(broken));
     }
+
+    void predictionModel_data() { addFiles("prediction_model"); }
+    void predictionModel() {
+        QFETCH(QString, path);
+        const QString broken = FuzzChecks::checkPredictionModel(read(path), folder.path());
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFuzzCorpus)

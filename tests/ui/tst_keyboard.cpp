@@ -201,6 +201,11 @@ private slots:
                      qPrintable(text + " clashes"));
         }
 
+        // Alt+1 to Alt+5 take suggested words: no menu, item or page has a digit for its letter.
+        for (const QSet<QChar>& letters : {titleLetters, pageLetters})
+            for (const QChar letter : letters)
+                QVERIFY2(!(letter >= u'1' && letter <= u'5'), qPrintable(QString(letter)));
+
         // Alt and the title's letter open that menu, from the text area, and type nothing.
         showActive(form);
         QTRY_COMPARE(QApplication::focusWidget(), form.Memo1);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The starting vocabulary of a language: a word list Debian installs (wamerican, wngerman and
+// the like in /usr/share/dict, or a hunspell dictionary in /usr/share/hunspell), found when
+// asked. Nothing is downloaded; a language without a list starts empty.
+namespace SeedWords {
+
+/// The files that could hold the words of language ("en", "de-AT"), best first.
+QStringList candidates(const QString& language);
+
+/// The words of a file: one a line, a hunspell dictionary's count line and affix flags
+/// ("word/AB") taken off, its encoding as its .aff file names it. Possessives of names
+/// ("Kay's") are left out.
+QStringList readList(const QString& path);
+
+/// The words of the first of candidates(language) that is installed; empty when none is.
+QStringList load(const QString& language);
+
+}  // namespace SeedWords
