@@ -544,12 +544,20 @@ constexpr double kLearnedMargin = 1.0;
 
 /// The language of best's learned group that the text's words make likelier by kLearnedMargin
 /// than each other loaded one; empty when none does, when fewer than two of them are loaded,
-/// or when best has no learned group.
+/// when the text is not mostly in Latin letters, or when best has no learned group.
 QString byLearnedWords(QStringView text, QStringView best, const QStringList& loaded) {
     for (const LearnedGroup& group : kLearnedGroups) {
         const auto member = std::find_if(group.languages.begin(), group.languages.end(),
                                          [&](const char16_t* tag) { return best == tag; });
         if (member == group.languages.end()) continue;
+        // The tables hold Latin words: a few Latin terms in Cyrillic text tell nothing.
+        qsizetype latin = 0, letters = 0;
+        for (const QChar c : text) {
+            if (!c.isLetter()) continue;
+            ++letters;
+            latin += c.unicode() < 0x250;
+        }
+        if (2 * latin < letters) return {};
         double scores[4] = {};
         forEachWord(text, [&](const QString& word) {
             const std::u16string_view key(reinterpret_cast<const char16_t*>(word.utf16()),
