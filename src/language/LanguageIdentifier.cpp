@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <span>
+#include <string_view>
 
 #include "language/LanguageTag.h"
 
@@ -514,6 +516,76 @@ QString vietnameseByLetters(QStringView text, bool) {
     return vietnamese >= 5 && 20 * vietnamese >= letters ? QStringLiteral("vi") : QString();
 }
 
+/// A word whose frequency tells close languages apart, with its smoothed log-probability in
+/// each language of its table, centred on their mean (make_close_words.py).
+struct CloseWord {
+    const char16_t* word;
+    float weights[4];
+};
+
+#include "language/CloseWords.inc"
+
+/// Close languages with a table of learned words, in the order of the table's weights.
+const struct LearnedGroup {
+    std::initializer_list<const char16_t*> languages;
+    std::span<const CloseWord> words;
+} kLearnedGroups[] = {
+    {{u"hr", u"bs", u"sr", u"sl"}, kSouthSlavicWords},
+    {{u"cs", u"sk"}, kCzechSlovakWords},
+    {{u"da", u"nb", u"sv"}, kScandinavianWords},
+    {{u"es", u"pt", u"ca", u"it"}, kRomanceWords},
+    {{u"id", u"ms"}, kMalayWords},
+};
+
+/// How much likelier (natural log) the learned words must make one language than each other
+/// loaded one of its group. Chosen on paragraphs of catalogues the table left out
+/// (make_close_words.py --dev): 0 makes more wrong answers, 3 leaves more to the rules.
+constexpr double kLearnedMargin = 1.0;
+
+/// The language of best's learned group that the text's words make likelier by kLearnedMargin
+/// than each other loaded one; empty when none does, when fewer than two of them are loaded,
+/// when the text is not mostly in Latin letters, or when best has no learned group.
+QString byLearnedWords(QStringView text, QStringView best, const QStringList& loaded) {
+    for (const LearnedGroup& group : kLearnedGroups) {
+        const auto member = std::find_if(group.languages.begin(), group.languages.end(),
+                                         [&](const char16_t* tag) { return best == tag; });
+        if (member == group.languages.end()) continue;
+        // The tables hold Latin words: a few Latin terms in Cyrillic text tell nothing.
+        qsizetype latin = 0, letters = 0;
+        for (const QChar c : text) {
+            if (!c.isLetter()) continue;
+            ++letters;
+            latin += c.unicode() < 0x250;
+        }
+        if (2 * latin < letters) return {};
+        double scores[4] = {};
+        forEachWord(text, [&](const QString& word) {
+            const std::u16string_view key(reinterpret_cast<const char16_t*>(word.utf16()),
+                                          size_t(word.size()));
+            const auto found = std::lower_bound(
+                group.words.begin(), group.words.end(), key,
+                [](const CloseWord& entry, std::u16string_view k) { return entry.word < k; });
+            if (found == group.words.end() || found->word != key) return;
+            for (size_t i = 0; i < group.languages.size(); ++i) scores[i] += found->weights[i];
+        });
+        int first = -1, second = -1;
+        for (int i = 0; i < int(group.languages.size()); ++i) {
+            if (!loaded.contains(QStringView(group.languages.begin()[i]))) continue;
+            if (first < 0 || scores[i] > scores[first]) {
+                second = first;
+                first = i;
+            } else if (second < 0 || scores[i] > scores[second]) {
+                second = i;
+            }
+        }
+        // One loaded language alone is no evidence: the spelling rules still know the
+        // languages without a table (Bulgarian letters in text the fingerprints call Serbian).
+        if (second < 0 || scores[first] - scores[second] < kLearnedMargin) return {};
+        return QString::fromUtf16(group.languages.begin()[first]);
+    }
+    return {};
+}
+
 /// Groups of languages whose fingerprints libexttextcat confuses, and what tells them apart
 /// instead when the best candidate is one of them and two of them are loaded (one, for a group
 /// that may decide alone). A decision is
@@ -663,6 +735,12 @@ QString LanguageIdentifier::identify(QStringView text, QStringView preferred,
     for (const CloseGroup& group : kCloseGroups) {
         if (!(closeGroups & 1u << (&group - kCloseGroups))) continue;
         if (best.isEmpty() ? !group.mayDecideAlone : !inGroup(group, best)) continue;
+        // Words learned from many messages first: the spelling rules, fitted to few, where
+        // those words do not tell.
+        if (!best.isEmpty()) {
+            if (QString learned = byLearnedWords(text, best, loaded); !learned.isEmpty())
+                return learned;
+        }
         QStringList left = group.decide(text, best.isEmpty()).split(u' ', Qt::SkipEmptyParts);
         left.removeIf([&](const QString& tag) { return !loaded.contains(tag); });
         // Where spelling does not tell, the chosen voice's language is as likely as any.

@@ -44,7 +44,11 @@ public:
     /// and Serbian Cyrillic (ј љ њ ђ ћ), Czech and Slovak, Latvian and Lithuanian, Serbian
     /// and Macedonian Cyrillic, Irish and Scottish Gaelic, Turkish and Vietnamese by their
     /// letters; Danish and Norwegian, Croatian, Bosnian, Serbian and Slovenian, Indonesian
-    /// and Malay by common words and spellings. 0.1–0.4 ms a paragraph.
+    /// and Malay by common words and spellings. Before those rules, in Latin text, words whose
+    /// frequencies were learned from other software's translations (CloseWords.inc) decide
+    /// Croatian, Bosnian, Serbian, Slovenian; Czech, Slovak; Danish, Norwegian, Swedish;
+    /// Spanish, Portuguese, Catalan, Italian; Indonesian, Malay, where they favour one
+    /// clearly. 0.1–0.4 ms a paragraph.
     QString identify(QStringView text) const;
 
     /// As identify(), with another length floor; for measuring how accuracy falls with length.

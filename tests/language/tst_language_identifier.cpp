@@ -341,6 +341,30 @@ private slots:
             "Sett til sann for å deaktivere alle eksterne programmer for miniatyrer, uavhengig "
             "av om de er individuelt aktive eller ikke.",
             "", "nb");
+        // Words learned from other catalogues decide where the spelling rules did not.
+        row("sk dpkg, no letter of Slovak's own",
+            "Nasledovné balíky chýbajú v riadiacom súbore md5sums v databáze. Je potrebné ich "
+            "znova nainštalovať:",
+            "", "sk");
+        row("nb libapt-pkg6.0, no word the rules know",
+            "Dette må eksplisitt aksepteres før oppdateringer fra dette depoet kan tas i bruk. Se "
+            "manualsiden for detaljer.",
+            "", "nb");
+        row("da findutils, tilvalg",
+            "Obligatoriske og valgfrie parametre til lange tilvalg er også obligatoriske eller "
+            "valgfrie for de tilsvarende korte tilvalg.",
+            "", "da");
+        row("es coreutils, not Catalan",
+            "El propietario no cambia si se omite. El grupo no cambia si se omite, pero cambia "
+            "al grupo de login si se indica implícitamente con ':' después del PROPIETARIO "
+            "simbólico. PROPIETARIO y GRUPO pueden ser numéricos o simbólicos.",
+            "", "es");
+        // The learned words are Latin: a few Latin terms do not decide Cyrillic text.
+        row("sr Cyrillic bash, with Latin terms",
+            "Извршава наредбе за сваког члана на списку. Петља `„for“ извршава низ "
+            "наредбиза сваког члана на списку ставки. Ако „in WORDS ...;“ није присутно, "
+            "тада се подразумева „in \"$@\"“.",
+            "", "sr");
         row("bg git, no letter of its own",
             "КОНФЛИКТ (преименуване/преименуване): „ “ е преименуван на „ “ в клон „ “, а „ “ "
             "е преименуван на „ “ в „ “",
