@@ -45,11 +45,13 @@ void ScanHighlight::paintEvent(QPaintEvent*) {
     QColor tint = highlight;
     tint.setAlpha(50);  // the group's items stay readable under it
     painter.fillRect(rect(), tint);
-    QPen pen(highlight, kFrameWidth);
-    pen.setJoinStyle(Qt::MiterJoin);
-    painter.setPen(pen);
-    const qreal inset = kFrameWidth / 2.0;
-    painter.drawRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
+    const QRect all = rect();
+    painter.fillRect(QRect(all.left(), all.top(), all.width(), kFrameWidth), highlight);
+    painter.fillRect(QRect(all.left(), all.bottom() - kFrameWidth + 1, all.width(), kFrameWidth),
+                     highlight);
+    painter.fillRect(QRect(all.left(), all.top(), sideWidth, all.height()), highlight);
+    painter.fillRect(QRect(all.right() - sideWidth + 1, all.top(), sideWidth, all.height()),
+                     highlight);
 }
 
 void revealWidget(QWidget* widget, const QRect& area) {
@@ -144,8 +146,13 @@ void ItemViewScanTarget::highlight(int first, int count, bool item) {
     area.setRight(list->viewport()->width() - 1);
     ScanHighlight* shown = mark.data();
     if (!shown) mark = shown = new ScanHighlight(list->viewport());
-    shown->cover(area.adjusted(0, -1, 0, 1), item ? caption(first) : QString(), list->font(),
-                 Qt::AlignLeft);
+    // A group's frame lies above and below its rows, over the rows next to it, and its sides
+    // are thin, so no letter of the group's own rows is hidden.
+    shown->setSideWidth(item ? ScanHighlight::kFrameWidth : 2);
+    const int around = item ? 1 : ScanHighlight::kFrameWidth;
+    // Kept inside the list, so the frame never goes out of sight at its top or bottom.
+    shown->cover(area.adjusted(0, -around, 0, around) & list->viewport()->rect(),
+                 item ? caption(first) : QString(), list->font(), Qt::AlignLeft);
 }
 
 void ItemViewScanTarget::clearHighlight() {

@@ -41,6 +41,9 @@ public:
     /// aligned as the item's own text is.
     void cover(const QRect& area, const QString& caption, const QFont& font,
                Qt::Alignment alignment = Qt::AlignCenter);
+    /// The width of the group frame's left and right sides: narrower over a list's rows, whose
+    /// text starts close to the edge and would be hidden under a full-width side.
+    void setSideWidth(int width) { sideWidth = width; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -49,6 +52,7 @@ private:
     QString text;
     Qt::Alignment textAlignment = Qt::AlignCenter;
     bool isItem = false;
+    int sideWidth = kFrameWidth;
 };
 
 /// Brings widget into view: each page that holds it forward, and each scroll area scrolled to

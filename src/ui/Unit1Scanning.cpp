@@ -57,7 +57,7 @@ void TForm1::buildScanning() {
     //: How the phrases are scanned: Automatic (a timer moves) or Step (a second switch moves).
     Label17 = new QLabel(tr("Sc&anning:"), GroupBox4);
     Label17->setObjectName(QStringLiteral("Label17"));
-    Label17->setFont(tahoma(13));
+    Label17->setFont(tahoma(15));
     ComboBox5 = new QComboBox(GroupBox4);
     ComboBox5->setObjectName(QStringLiteral("ComboBox5"));
     ComboBox5->setFont(tahoma(13));
@@ -68,7 +68,7 @@ void TForm1::buildScanning() {
     //: The time each group or phrase stays highlighted while scanning.
     Label18 = new QLabel(tr("Inte&rval:"), GroupBox4);
     Label18->setObjectName(QStringLiteral("Label18"));
-    Label18->setFont(tahoma(13));
+    Label18->setFont(tahoma(15));
     SpinEdit1 = new QDoubleSpinBox(GroupBox4);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
     SpinEdit1->setFont(tahoma(13));
@@ -90,7 +90,7 @@ void TForm1::buildScanning() {
     Label19->setWordWrap(true);
     CheckBox4 = new QCheckBox(tr("&Speak items while scanning"), GroupBox4);
     CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
-    CheckBox4->setFont(tahoma(13));
+    CheckBox4->setFont(tahoma(15));
     grid->addWidget(Label17, 0, 0);
     grid->addWidget(ComboBox5, 0, 1);
     grid->addWidget(Label18, 1, 0);
