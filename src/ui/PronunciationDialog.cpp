@@ -1,5 +1,7 @@
 #include "ui/PronunciationDialog.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -122,6 +124,9 @@ PronunciationDialog::PronunciationDialog(const QList<PronunciationEntry>& entrie
     table->setEditTriggers(QAbstractItemView::AllEditTriggers);
     table->horizontalHeader()->setSectionResizeMode(Written, QHeaderView::Stretch);
     table->horizontalHeader()->setSectionResizeMode(Said, QHeaderView::Stretch);
+    // The flags' columns as wide as their captions, which are long in some languages.
+    for (const int column : {int(Language), int(WholeWord), int(MatchCase), int(Regex)})
+        table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     table->verticalHeader()->setVisible(false);
     table->setItemDelegateForColumn(Language, new LanguageDelegate(&languageChoices, table));
     const auto typed = [this](const QModelIndex& index, const QString& text) {
@@ -179,7 +184,11 @@ PronunciationDialog::PronunciationDialog(const QList<PronunciationEntry>& entrie
 
     for (const PronunciationEntry& entry : entries) addRow(entry);
     check();
-    resize(760, 420);
+    // Room for the flags' captions and two text columns of a useful width.
+    int flagsWidth = 0;
+    for (const int column : {int(Language), int(WholeWord), int(MatchCase), int(Regex)})
+        flagsWidth += table->horizontalHeader()->sectionSizeHint(column);
+    resize(std::max(760, flagsWidth + 2 * 180 + 60), 420);
     table->setFocus();
 }
 
