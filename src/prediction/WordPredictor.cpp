@@ -46,9 +46,14 @@ QString WordPredictor::modelLanguage(const QString& tag) {
     return valid ? primary : QStringLiteral("und");
 }
 
-WordPredictor::WordPredictor(QString dataFolder, SeedSource seedSource)
+WordPredictor::WordPredictor(QString dataFolder, SeedSource seedSource,
+                             FrequencySource frequencySource)
     : folder(std::move(dataFolder)),
-      seeds(seedSource ? std::move(seedSource) : SeedSource(SeedWords::load)) {}
+      frequencies(frequencySource ? std::move(frequencySource)
+                  : seedSource    ? FrequencySource()
+                                  : FrequencySource(SeedWords::frequencies)) {
+    seeds = seedSource ? std::move(seedSource) : SeedSource(SeedWords::load);
+}
 
 QString WordPredictor::filePath(const QString& language) const {
     return folder + u'/' + modelLanguage(language) + QStringLiteral(".model");
@@ -59,7 +64,7 @@ LanguageModel& WordPredictor::modelFor(const QString& language) {
     auto& slot = models[key];
     if (slot) return *slot;
     slot = std::make_unique<LanguageModel>();
-    slot->seed(seeds(key));
+    slot->seed(seeds(key), frequencies ? frequencies(key) : QHash<QString, std::uint32_t>());
     const QString path = filePath(key);
     QFile file(path);
     if (!file.exists()) return *slot;

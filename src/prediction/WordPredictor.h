@@ -18,6 +18,9 @@ class WordPredictor {
 public:
     /// Gives the seed words of a language (SeedWords::load in the program).
     using SeedSource = std::function<QStringList(const QString& language)>;
+    /// Gives how often words of a language are used (SeedWords::frequencies in the program).
+    using FrequencySource =
+        std::function<QHash<QString, std::uint32_t>(const QString& language)>;
 
     /// "prediction" in the user's data folder (userDataFolder()).
     static QString defaultFolder();
@@ -25,7 +28,10 @@ public:
     /// "de-AT"), or "und" for a tag that has none.
     static QString modelLanguage(const QString& tag);
 
-    explicit WordPredictor(QString folder = defaultFolder(), SeedSource seeds = {});
+    /// Without seeds, the installed word lists and the program's frequencies; with seeds
+    /// and without frequencies, no frequencies.
+    explicit WordPredictor(QString folder = defaultFolder(), SeedSource seeds = {},
+                           FrequencySource frequencies = {});
 
     QString filePath(const QString& language) const;
 
@@ -52,6 +58,7 @@ private:
 
     QString folder;
     SeedSource seeds;
+    FrequencySource frequencies;
     std::map<QString, std::unique_ptr<LanguageModel>> models;
     QStringList problems;
 };
