@@ -127,8 +127,7 @@ QHash<QString, std::uint32_t> readFrequencies(const QByteArray& text) {
 }
 
 QHash<QString, std::uint32_t> frequencies(const QString& language) {
-    const QString primary =
-        QString(language).replace(u'-', u'_').section(u'_', 0, 0).toLower();
+    const QString primary = QString(language).replace(u'-', u'_').section(u'_', 0, 0).toLower();
     QFile file(QStringLiteral(":/prediction/seed/") + primary + QStringLiteral(".tsv"));
     if (primary.isEmpty() || !file.open(QIODevice::ReadOnly)) return {};
     return readFrequencies(file.readAll());

@@ -19,8 +19,7 @@ public:
     /// Gives the seed words of a language (SeedWords::load in the program).
     using SeedSource = std::function<QStringList(const QString& language)>;
     /// Gives how often words of a language are used (SeedWords::frequencies in the program).
-    using FrequencySource =
-        std::function<QHash<QString, std::uint32_t>(const QString& language)>;
+    using FrequencySource = std::function<QHash<QString, std::uint32_t>(const QString& language)>;
 
     /// "prediction" in the user's data folder (userDataFolder()).
     static QString defaultFolder();

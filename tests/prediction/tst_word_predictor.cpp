@@ -72,8 +72,8 @@ private slots:
         // "Wac" and "Will" are names in the list; "will" is counted in lower case, "wad" and
         // "wag" not at all.
         const QStringList list{"Wac", "wad", "wag", "Will", "will", "want", "Wanda", "wand"};
-        const QHash<QString, std::uint32_t> counts{{"will", 900}, {"want", 40}, {"wand", 40},
-                                                   {"Wanda", 40}, {"went", 5}};
+        const QHash<QString, std::uint32_t> counts{
+            {"will", 900}, {"want", 40}, {"wand", 40}, {"Wanda", 40}, {"went", 5}};
         WordPredictor predictor(folder.path(), fixedSeeds(list),
                                 [counts](const QString&) { return counts; });
         const QString en = QStringLiteral("en");
