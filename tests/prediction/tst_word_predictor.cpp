@@ -113,6 +113,42 @@ private slots:
         QVERIFY2(found >= 3, qPrintable(got.join(u',')));
     }
 
+    void phraseListsAreLearnedOnceEver() {
+        const QString en = QStringLiteral("en");
+        auto countOf = [](WordPredictor& predictor, const QString& word) {
+            std::uint32_t found = 0;
+            predictor.model(QStringLiteral("en"))
+                .forEachCount([&](const QStringList& words, std::uint32_t count) {
+                    if (words == QStringList{word}) found = count;
+                });
+            return found;
+        };
+        const QStringList list{"Could you open the window", "I need water", "  "};
+        {
+            WordPredictor predictor(folder.path(), fixedSeeds({}));
+            predictor.learnPhrase(QStringLiteral("I need water"), en);
+            QVERIFY(predictor.learnPhraseList(list, en));
+            QVERIFY(!predictor.learnPhraseList(list, en));
+            QCOMPARE(countOf(predictor, "window"), 1u);
+            QCOMPARE(countOf(predictor, "water"), 1u);
+            QCOMPARE(predictor.save(en), QString());
+        }
+        // A restart with the same list learns nothing again; a phrase new in it is learned,
+        // and a phrase spoken is learned each time.
+        WordPredictor restarted(folder.path(), fixedSeeds({}));
+        QVERIFY(!restarted.learnPhraseList(list, en));
+        QCOMPARE(countOf(restarted, "window"), 1u);
+        QVERIFY(restarted.learnPhraseList(list + QStringList{"Open the door"}, en));
+        QCOMPARE(countOf(restarted, "open"), 2u);
+        restarted.learnPhrase(QStringLiteral("I need water"), en);
+        QCOMPARE(countOf(restarted, "water"), 2u);
+        // Forgetting forgets which phrases were learned too.
+        QCOMPARE(restarted.reset(en), QString());
+        QVERIFY(!QFile::exists(restarted.phrasesPath(en)));
+        QVERIFY(restarted.learnPhraseList(list, en));
+        QCOMPARE(countOf(restarted, "window"), 1u);
+    }
+
     void seedsFromTheInstalledWordList_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("before");
