@@ -95,9 +95,10 @@ def main():
         kept = [(c, k) for c, k in kept if k in listed or c >= MIN_COUNT]
         kept.sort(key=lambda e: (-e[0], e[1]))
         with open(os.path.join(out, language + ".tsv"), "w", encoding="utf-8") as tsv:
+            fortunes = "fortunes-de" if language == "de" else "fortunes-min, fortunes"
             tsv.write(f"# How often words are used, {language}: the message catalogues in "
-                      "/usr/share/locale and the fortunes packages (fortunes-min, fortunes, "
-                      "fortunes-de).\n# Made by: python3 bench/prediction/"
+                      f"/usr/share/locale and the fortune cookies of {fortunes}.\n"
+                      "# Made by: python3 bench/prediction/"
                       "make_seed_frequencies.py src/prediction/seed\n")
             for count, key in kept[:TOP]:
                 # Of the list's forms the one used most ("will", not the name "Will"; "I").
