@@ -1,6 +1,7 @@
 #include "prediction/LanguageModel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "prediction/WordText.h"
@@ -19,6 +20,9 @@ constexpr qsizetype kLeastSaved = 2;
 // since some are left out as the word just typed.
 constexpr size_t kTopSize = 32;
 constexpr std::uint32_t kMaxCount = std::numeric_limits<std::uint32_t>::max();
+// A word's seed weight: counted words lie above this, the others (1 / (1 + length)) at most
+// on it.
+constexpr double kCountedSeed = 0.5;
 
 void addSaturating(std::uint32_t& count, std::uint32_t more) {
     count = more > kMaxCount - count ? kMaxCount : count + more;
@@ -169,19 +173,44 @@ void LanguageModel::learn(QStringView text) {
     topStale = true;
 }
 
-void LanguageModel::seed(const QStringList& list) {
-    std::vector<std::pair<QString, QString>> entries;  // key, form
-    entries.reserve(size_t(list.size()));
+void LanguageModel::seed(const QStringList& list, const QHash<QString, std::uint32_t>& counts) {
+    struct Entry {
+        QString key, form;
+        std::uint32_t count;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(size_t(list.size() + counts.size()));
+    std::uint32_t most = 1;
     for (const QString& form : list)
-        if (WordText::isWord(form)) entries.emplace_back(WordText::keyOf(form), form);
-    std::sort(entries.begin(), entries.end());
+        if (WordText::isWord(form)) entries.push_back({WordText::keyOf(form), form, 0});
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+        if (!WordText::isWord(it.key()) || it.value() == 0) continue;
+        entries.push_back({WordText::keyOf(it.key()), it.key(), it.value()});
+        most = std::max(most, it.value());
+    }
+    // A word's counted form first, then its lower case one ("will" before the name "Will").
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.key != b.key) return a.key < b.key;
+        if (a.count != b.count) return a.count > b.count;
+        if ((a.form == a.key) != (b.form == b.key)) return a.form == a.key;
+        return a.form < b.form;
+    });
     // Ids in the order of their keys, so a prefix's words lie together in memory.
-    for (const auto& [key, form] : entries) {
-        Id id = findKey(key);
-        if (id == kNone) id = intern(form, Seen::AsGiven);
+    const double logMost = std::log1p(double(most));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
+        if (i > 0 && entries[i - 1].key == entry.key) continue;
+        Id id = findKey(entry.key);
+        if (id == kNone) id = intern(entry.form, Seen::AsGiven);
         if (id == kNone) break;
-        words[id].seed = float(1.0 / (1.0 + double(key.size())));
-        learnedOnly.erase(key);
+        Word& word = words[id];
+        if (word.count == 0 && word.formVotes == 0) word.form = entry.form;
+        // Counted words rank by their count's logarithm, above every word not counted.
+        word.seed = entry.count > 0
+                        ? float(kCountedSeed + (1 - kCountedSeed) * 0.99 *
+                                                   std::log1p(double(entry.count)) / logMost)
+                        : float(1.0 / (1.0 + double(entry.key.size())));
+        learnedOnly.erase(entry.key);
     }
     seedOrder.clear();
     for (Id id = 1; id < words.size(); ++id)
@@ -192,11 +221,15 @@ void LanguageModel::seed(const QStringList& list) {
 }
 
 void LanguageModel::forgetLearned() {
-    QStringList list;
-    list.reserve(qsizetype(seedOrder.size()));
-    for (Id id : seedOrder) list.append(words[id].form);
     LanguageModel fresh;
-    fresh.seed(list);
+    fresh.ensureStart();
+    for (Id id : seedOrder) {
+        const Word& word = words[id];
+        const Id kept = Id(fresh.words.size());
+        fresh.words.push_back(Word{word.key, word.form, 0, word.seed, 0});
+        fresh.ids.insert(word.key, kept);
+        fresh.seedOrder.push_back(kept);
+    }
     *this = std::move(fresh);
 }
 
@@ -276,11 +309,18 @@ void LanguageModel::forEachCount(
               threes.at(key));
 }
 
+bool LanguageModel::ranksBefore(const Scored& a, const Scored& b) const {
+    if (a.score != b.score) return a.score > b.score;
+    // Of equal scores a lower case word first: a name must not crowd out a common word.
+    const bool lowerA = words[a.id].form == words[a.id].key;
+    const bool lowerB = words[b.id].form == words[b.id].key;
+    if (lowerA != lowerB) return lowerA;
+    return words[a.id].key < words[b.id].key;
+}
+
 void LanguageModel::bestByUnigram(const QString& prefix, std::vector<Scored>& best,
                                   size_t keep) const {
-    auto better = [this](const Scored& a, const Scored& b) {
-        return a.score != b.score ? a.score > b.score : words[a.id].key < words[b.id].key;
-    };
+    auto better = [this](const Scored& a, const Scored& b) { return ranksBefore(a, b); };
     auto offer = [&](Id id) {
         const Scored candidate{id, unigram(id)};
         if (best.size() == keep && !better(candidate, best.back())) return;
@@ -362,10 +402,7 @@ QStringList LanguageModel::suggest(QStringView textBeforeCursor, int count) cons
     if (ranked.empty() && exact != kNone) ranked.push_back({exact, 0});
     const size_t shown = std::min(ranked.size(), size_t(count));
     std::partial_sort(ranked.begin(), ranked.begin() + qsizetype(shown), ranked.end(),
-                      [this](const Scored& a, const Scored& b) {
-                          return a.score != b.score ? a.score > b.score
-                                                    : words[a.id].key < words[b.id].key;
-                      });
+                      [this](const Scored& a, const Scored& b) { return ranksBefore(a, b); });
 
     const bool capitals = typedInCapitals(cursor.partial);
     const bool capital =

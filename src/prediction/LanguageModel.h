@@ -30,9 +30,11 @@ public:
     /// Counts the words of text, its pairs and threes of words within a phrase.
     void learn(QStringView text);
 
-    /// Adds the word list's words (any order; the same word twice counts once). Unused words
-    /// rank shortest first: short words are the common ones, in every language.
-    void seed(const QStringList& words);
+    /// Adds the word list's words (any order; the same word twice counts once) and the words
+    /// of counts, how often words are used (form, count). Unused words rank by those counts,
+    /// then the rest shortest first: short words are the common ones, in every language. Of
+    /// two forms of a word the counted one is shown, else the lower case one.
+    void seed(const QStringList& words, const QHash<QString, std::uint32_t>& counts = {});
 
     /// Forgets everything learned, keeping the seed vocabulary.
     void forgetLearned();
@@ -59,7 +61,7 @@ private:
         QString key;   // lower case
         QString form;  // as shown
         std::uint32_t count = 0;
-        float seed = 0;  // 0: not in the word list
+        float seed = 0;  // 0: not in the word list; above kCountedSeed: counted
         int formVotes = 0;
     };
     struct Scored {
@@ -84,6 +86,7 @@ private:
     void countThree(Id a, Id b, Id c);
     void refreshTop() const;
     void bestByUnigram(const QString& prefix, std::vector<Scored>& best, size_t keep) const;
+    bool ranksBefore(const Scored& a, const Scored& b) const;
 
     std::vector<Word> words;  // id 0 is the sentence's start
     QHash<QString, Id> ids;

@@ -113,4 +113,24 @@ QStringList load(const QString& language) {
     return {};
 }
 
+QHash<QString, std::uint32_t> readFrequencies(const QByteArray& text) {
+    QHash<QString, std::uint32_t> counts;
+    for (const QByteArray& line : text.split('\n')) {
+        if (line.isEmpty() || line.front() == '#') continue;
+        const qsizetype tab = line.indexOf('\t');
+        if (tab <= 0) continue;
+        bool number = false;
+        const uint count = line.sliced(tab + 1).trimmed().toUInt(&number);
+        if (number && count > 0) counts.insert(QString::fromUtf8(line.first(tab)), count);
+    }
+    return counts;
+}
+
+QHash<QString, std::uint32_t> frequencies(const QString& language) {
+    const QString primary = QString(language).replace(u'-', u'_').section(u'_', 0, 0).toLower();
+    QFile file(QStringLiteral(":/prediction/seed/") + primary + QStringLiteral(".tsv"));
+    if (primary.isEmpty() || !file.open(QIODevice::ReadOnly)) return {};
+    return readFrequencies(file.readAll());
+}
+
 }  // namespace SeedWords

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 // The starting vocabulary of a language: a word list Debian installs (wamerican, wngerman and
 // the like in /usr/share/dict, or a hunspell dictionary in /usr/share/hunspell), found when
@@ -18,5 +21,12 @@ QStringList readList(const QString& path);
 
 /// The words of the first of candidates(language) that is installed; empty when none is.
 QStringList load(const QString& language);
+
+/// How often words of language are used (form, count), from the program's resource
+/// (src/prediction/seed/<language>.tsv); empty for a language without one.
+QHash<QString, std::uint32_t> frequencies(const QString& language);
+
+/// The counts of a frequency file: "word<TAB>count" a line, '#' starting a comment line.
+QHash<QString, std::uint32_t> readFrequencies(const QByteArray& text);
 
 }  // namespace SeedWords

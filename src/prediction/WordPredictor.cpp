@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -27,6 +28,25 @@ const char* const kCannotWrite = QT_TRANSLATE_NOOP("TextFiles", "Cannot write fi
 const char* const kCannotDelete =
     QT_TRANSLATE_NOOP("WordPrediction", "Cannot delete file \"%1\". %2");
 
+// The phrases learned from lists, one hash a line: the phrases themselves stay out of it.
+const QByteArray kPhrasesHeader = QByteArrayLiteral("# Phrases learned once\n");
+constexpr qint64 kMaxPhrasesBytes = 16 * 1024 * 1024;
+
+QByteArray phraseHash(const QString& phrase) {
+    return QCryptographicHash::hash(phrase.trimmed().toUtf8(), QCryptographicHash::Sha256)
+        .first(8)
+        .toHex();
+}
+
+QSet<QByteArray> readPhrases(const QString& path) {
+    QSet<QByteArray> hashes;
+    QFile file(path);
+    if (file.size() > kMaxPhrasesBytes || !file.open(QIODevice::ReadOnly)) return hashes;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.size() == 16 && !line.startsWith('#')) hashes.insert(line);
+    return hashes;
+}
+
 QString message(const char* context, const char* sentence, const QString& path,
                 const QString& reason) {
     return QCoreApplication::translate(context, sentence).arg(path, reason);
@@ -46,12 +66,21 @@ QString WordPredictor::modelLanguage(const QString& tag) {
     return valid ? primary : QStringLiteral("und");
 }
 
-WordPredictor::WordPredictor(QString dataFolder, SeedSource seedSource)
+WordPredictor::WordPredictor(QString dataFolder, SeedSource seedSource,
+                             FrequencySource frequencySource)
     : folder(std::move(dataFolder)),
-      seeds(seedSource ? std::move(seedSource) : SeedSource(SeedWords::load)) {}
+      frequencies(frequencySource ? std::move(frequencySource)
+                  : seedSource    ? FrequencySource()
+                                  : FrequencySource(SeedWords::frequencies)) {
+    seeds = seedSource ? std::move(seedSource) : SeedSource(SeedWords::load);
+}
 
 QString WordPredictor::filePath(const QString& language) const {
     return folder + u'/' + modelLanguage(language) + QStringLiteral(".model");
+}
+
+QString WordPredictor::phrasesPath(const QString& language) const {
+    return folder + u'/' + modelLanguage(language) + QStringLiteral(".phrases");
 }
 
 LanguageModel& WordPredictor::modelFor(const QString& language) {
@@ -59,7 +88,8 @@ LanguageModel& WordPredictor::modelFor(const QString& language) {
     auto& slot = models[key];
     if (slot) return *slot;
     slot = std::make_unique<LanguageModel>();
-    slot->seed(seeds(key));
+    slot->seed(seeds(key), frequencies ? frequencies(key) : QHash<QString, std::uint32_t>());
+    phrases[key] = readPhrases(phrasesPath(key));
     const QString path = filePath(key);
     QFile file(path);
     if (!file.exists()) return *slot;
@@ -94,9 +124,42 @@ void WordPredictor::learn(QStringView text, const QString& language) {
     modelFor(language).learn(text);
 }
 
+QSet<QByteArray>& WordPredictor::phrasesLearned(const QString& language) {
+    modelFor(language);  // reads the phrases with the model
+    return phrases[modelLanguage(language)];
+}
+
+void WordPredictor::learnPhrase(const QString& phrase, const QString& language) {
+    modelFor(language).learn(phrase);
+    phrasesLearned(language).insert(phraseHash(phrase));
+}
+
+bool WordPredictor::learnPhraseList(const QStringList& list, const QString& language) {
+    LanguageModel& model = modelFor(language);
+    QSet<QByteArray>& learned = phrasesLearned(language);
+    bool any = false;
+    for (const QString& phrase : list) {
+        const QByteArray hash = phraseHash(phrase);
+        if (phrase.trimmed().isEmpty() || learned.contains(hash)) continue;
+        model.learn(phrase);
+        learned.insert(hash);
+        any = true;
+    }
+    return any;
+}
+
 QString WordPredictor::save(const QString& language) {
-    const QByteArray bytes = ModelFile::write(modelFor(language));
-    const QString path = filePath(language);
+    if (const QString failure = writeFile(filePath(language), ModelFile::write(modelFor(language)));
+        !failure.isEmpty())
+        return failure;
+    const QSet<QByteArray>& learned = phrasesLearned(language);
+    if (learned.isEmpty()) return {};
+    QList<QByteArray> sorted(learned.begin(), learned.end());
+    std::sort(sorted.begin(), sorted.end());
+    return writeFile(phrasesPath(language), kPhrasesHeader + sorted.join('\n') + '\n');
+}
+
+QString WordPredictor::writeFile(const QString& path, const QByteArray& bytes) {
     // The folder and the file are the user's alone: what was typed can be private.
     if (!QDir().mkpath(folder))
         return message(
@@ -118,10 +181,12 @@ QString WordPredictor::save(const QString& language) {
 
 QString WordPredictor::reset(const QString& language) {
     modelFor(language).forgetLearned();
-    const QString path = filePath(language);
-    QFile file(path);
-    if (file.exists() && !file.remove())
-        return message(kContext, kCannotDelete, path, file.errorString());
+    phrasesLearned(language).clear();
+    for (const QString& path : {filePath(language), phrasesPath(language)}) {
+        QFile file(path);
+        if (file.exists() && !file.remove())
+            return message(kContext, kCannotDelete, path, file.errorString());
+    }
     return {};
 }
 

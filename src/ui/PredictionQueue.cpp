@@ -81,12 +81,32 @@ int PredictionQueue::suggest(const QString& textBeforeCursor, const QString& lan
 }
 
 void PredictionQueue::learn(const QString& text, const QString& language) {
-    run([this, text, language] {
+    runLearning(language, [this, text, language] {
         predictor->learn(text, language);
-        changed << WordPredictor::modelLanguage(language);
+        return true;
+    });
+}
+
+void PredictionQueue::learnPhrase(const QString& phrase, const QString& language) {
+    runLearning(language, [this, phrase, language] {
+        predictor->learnPhrase(phrase, language);
+        return true;
+    });
+}
+
+void PredictionQueue::learnPhraseList(const QStringList& phrases, const QString& language) {
+    runLearning(language, [this, phrases, language] {
+        return predictor->learnPhraseList(phrases, language);
+    });
+}
+
+void PredictionQueue::runLearning(const QString& language, std::function<bool()> learning) {
+    run([this, language, learning = std::move(learning)] {
+        const bool any = learning();
+        if (any) changed << WordPredictor::modelLanguage(language);
         report();
-        QMetaObject::invokeMethod(this, guarded([this] {
-                                      saveTimer->start();
+        QMetaObject::invokeMethod(this, guarded([this, any] {
+                                      if (any) saveTimer->start();
                                       emit learned();
                                   }),
                                   Qt::QueuedConnection);

@@ -40,6 +40,10 @@ public:
     void cancelSuggestions() { latest.fetch_add(1); }
     /// Learns the text's words for the language; saved a few seconds later.
     void learn(const QString& text, const QString& language);
+    /// The same for a phrase spoken, added or edited (WordPredictor::learnPhrase).
+    void learnPhrase(const QString& phrase, const QString& language);
+    /// The same for the phrases of a list not learned before (WordPredictor::learnPhraseList).
+    void learnPhraseList(const QStringList& phrases, const QString& language);
     /// Forgets what was learned for the language and removes its file; resetDone() answers.
     void reset(const QString& language);
     /// Saves every language learned since its last save now.
@@ -59,6 +63,8 @@ signals:
 
 private:
     void run(std::function<void()> job);
+    /// Runs learning on the worker, then marks the language for saving when it changed.
+    void runLearning(const QString& language, std::function<bool()> learning);
     /// Worker thread: the language whose words to suggest.
     QString suggestionLanguage(const QString& language);
     /// Worker thread: saves the languages changed since their last save.

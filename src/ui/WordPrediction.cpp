@@ -89,14 +89,14 @@ void WordPrediction::learnSpoken(const QString& text) {
 }
 
 void WordPrediction::learnPhrase(const QString& phrase) {
-    if (!phrase.isEmpty()) predictions->learn(phrase, languageOf());
+    if (!phrase.isEmpty()) predictions->learnPhrase(phrase, languageOf());
 }
 
 void WordPrediction::learnCategory(const QString& category, const QStringList& phrases) {
+    // Once a run; the worker learns only the phrases no earlier run learned.
     if (phrases.isEmpty() || categoriesLearned.contains(category)) return;
     categoriesLearned << category;
-    // One phrase a line: the words of one never lead into the next.
-    predictions->learn(phrases.join(u'\n'), languageOf());
+    predictions->learnPhraseList(phrases, languageOf());
 }
 
 void WordPrediction::learnDocument(const QString& key, const QString& text) {

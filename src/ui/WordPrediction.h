@@ -46,7 +46,7 @@ public:
     void learnSpoken(const QString& text);
     /// A phrase spoken, added or edited.
     void learnPhrase(const QString& phrase);
-    /// A category's phrases, learned once a run.
+    /// A category's phrases: each learned once ever in a language (or when spoken).
     void learnCategory(const QString& category, const QStringList& phrases);
     /// A document opened, when learning from documents is on: its first kMaxDocumentChars,
     /// once for each opening (named by key).

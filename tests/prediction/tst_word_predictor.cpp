@@ -68,6 +68,87 @@ private slots:
         QCOMPARE(predictor.suggest(u"a gr", en).first(), QStringLiteral("grandiose"));
     }
 
+    void countsRankTheWordListUntilWordsAreLearned() {
+        // "Wac" and "Will" are names in the list; "will" is counted in lower case, "wad" and
+        // "wag" not at all.
+        const QStringList list{"Wac", "wad", "wag", "Will", "will", "want", "Wanda", "wand"};
+        const QHash<QString, std::uint32_t> counts{
+            {"will", 900}, {"want", 40}, {"wand", 40}, {"Wanda", 40}, {"went", 5}};
+        WordPredictor predictor(folder.path(), fixedSeeds(list),
+                                [counts](const QString&) { return counts; });
+        const QString en = QStringLiteral("en");
+        // By count, then lower case before a capitalised form of the same count, and words
+        // counted but not in the list ("went") are seed words too; then the list shortest
+        // first, again lower case first.
+        QCOMPARE(predictor.suggest(u"I w", en, 8),
+                 (QStringList{"will", "wand", "want", "Wanda", "went", "wad", "wag", "Wac"}));
+        predictor.learn(u"The wagon.", en);
+        QCOMPARE(predictor.suggest(u"I w", en).first(), QStringLiteral("wagon"));
+        // Forgetting keeps the counts.
+        QCOMPARE(predictor.reset(en), QString());
+        QCOMPARE(predictor.suggest(u"I w", en).first(), QStringLiteral("will"));
+    }
+
+    void commonWordsFirstFromTheProgramsCounts_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QStringList>("common");
+        QTest::newRow("en") << "en"
+                            << "I w" << QStringList{"want", "will", "was", "with", "would"};
+        QTest::newRow("de") << "de"
+                            << "Ich w" << QStringList{"werden", "wird", "wenn", "wie", "was"};
+    }
+    void commonWordsFirstFromTheProgramsCounts() {
+        QFETCH(QString, language);
+        QFETCH(QString, before);
+        QFETCH(QStringList, common);
+        if (SeedWords::frequencies(language).isEmpty())
+            QSKIP("The program was built without its word counts");
+        WordPredictor predictor(folder.path());
+        const QStringList got = predictor.suggest(before, language);
+        QCOMPARE(got.size(), 5);
+        // At least three of the five are among the most common words.
+        qsizetype found = 0;
+        for (const QString& word : got) found += common.contains(word) ? 1 : 0;
+        QVERIFY2(found >= 3, qPrintable(got.join(u',')));
+    }
+
+    void phraseListsAreLearnedOnceEver() {
+        const QString en = QStringLiteral("en");
+        auto countOf = [](WordPredictor& predictor, const QString& word) {
+            std::uint32_t found = 0;
+            predictor.model(QStringLiteral("en"))
+                .forEachCount([&](const QStringList& words, std::uint32_t count) {
+                    if (words == QStringList{word}) found = count;
+                });
+            return found;
+        };
+        const QStringList list{"Could you open the window", "I need water", "  "};
+        {
+            WordPredictor predictor(folder.path(), fixedSeeds({}));
+            predictor.learnPhrase(QStringLiteral("I need water"), en);
+            QVERIFY(predictor.learnPhraseList(list, en));
+            QVERIFY(!predictor.learnPhraseList(list, en));
+            QCOMPARE(countOf(predictor, "window"), 1u);
+            QCOMPARE(countOf(predictor, "water"), 1u);
+            QCOMPARE(predictor.save(en), QString());
+        }
+        // A restart with the same list learns nothing again; a phrase new in it is learned,
+        // and a phrase spoken is learned each time.
+        WordPredictor restarted(folder.path(), fixedSeeds({}));
+        QVERIFY(!restarted.learnPhraseList(list, en));
+        QCOMPARE(countOf(restarted, "window"), 1u);
+        QVERIFY(restarted.learnPhraseList(list + QStringList{"Open the door"}, en));
+        QCOMPARE(countOf(restarted, "open"), 2u);
+        restarted.learnPhrase(QStringLiteral("I need water"), en);
+        QCOMPARE(countOf(restarted, "water"), 2u);
+        // Forgetting forgets which phrases were learned too.
+        QCOMPARE(restarted.reset(en), QString());
+        QVERIFY(!QFile::exists(restarted.phrasesPath(en)));
+        QVERIFY(restarted.learnPhraseList(list, en));
+        QCOMPARE(countOf(restarted, "window"), 1u);
+    }
+
     void seedsFromTheInstalledWordList_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("before");
