@@ -81,12 +81,6 @@ void type(WordPredictor& predictor, const QString& language, const QString& text
     typing.presses += text.size() - at;
 }
 
-double percentile(std::vector<double> values, double share) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(share * double(values.size())))];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

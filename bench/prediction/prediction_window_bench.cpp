@@ -22,12 +22,6 @@ namespace {
 
 constexpr int kTrainingWords = 100000;
 
-double percentile(std::vector<double> values, double share) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(share * double(values.size())))];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -55,6 +55,13 @@ inline double median(std::vector<double> values) {
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+/// The value at share (0 … 1) of values sorted, nearest rank: 0.99 is the 99th percentile.
+inline double percentile(std::vector<double> values, double share) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(share * double(values.size())))];
+}
+
 /// Runs the event loop until condition holds or timeoutMs has passed.
 inline void waitFor(const std::function<bool()>& condition, int timeoutMs) {
     QElapsedTimer timer;
