@@ -16,8 +16,6 @@ PredictionQueue::PredictionQueue(const QString& folder, QObject* parent,
       predictor(std::make_unique<WordPredictor>(folder, std::move(seeds))),
       keepFiles(!folder.isEmpty()),
       saveTimer(new QTimer(this)) {
-    worker.setMaxThreadCount(1);  // the one thread the model belongs to, in order
-    worker.setExpiryTimeout(-1);
     saveTimer->setSingleShot(true);
     saveTimer->setInterval(kSaveDelayMs);
     connect(saveTimer, &QTimer::timeout, this, guarded(this, &PredictionQueue::saveNow));
@@ -27,7 +25,7 @@ PredictionQueue::~PredictionQueue() {
     latest.fetch_add(1);  // nothing asked is shown any more
     // The window is closing: the last words learned are kept, then the worker ends. Nothing
     // is delivered now (this object is going), so a failure is only logged.
-    worker.start([this] {
+    worker.post([this] {
         if (!keepFiles) return;
         for (const QString& language : std::exchange(changed, {}))
             if (const QString failure = predictor->save(language); !failure.isEmpty())
@@ -38,7 +36,7 @@ PredictionQueue::~PredictionQueue() {
 
 void PredictionQueue::run(std::function<void()> job) {
     // The destructor waits for the worker, so this outlives every job.
-    worker.start(std::move(job));
+    worker.post(std::move(job));
 }
 
 void PredictionQueue::setFolder(const QString& folder, WordPredictor::SeedSource seeds) {

@@ -4,11 +4,11 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
 #include <atomic>
 #include <functional>
 #include <memory>
 
+#include "platform/SerialWorker.h"
 #include "prediction/WordPredictor.h"
 
 class QTimer;
@@ -71,7 +71,7 @@ private:
     void saveChanged();
     void report();
 
-    QThreadPool worker;
+    SerialWorker worker;
     // Only the worker touches these.
     std::unique_ptr<WordPredictor> predictor;
     bool keepFiles = false;

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
-#include <QThreadPool>
 
 #include "platform/ErrorBoundary.h"
 #include "platform/MessageBoxes.h"
@@ -29,21 +28,16 @@ constexpr char16_t kSayItMark = 0xE000;
 
 PronunciationBook::PronunciationBook(std::shared_ptr<PronunciationSource> pronunciations,
                                      QString file, QObject* parent)
-    : QObject(parent),
-      source(std::move(pronunciations)),
-      path(std::move(file)),
-      work(new QThreadPool(this)) {
-    work->setMaxThreadCount(1);
-}
+    : QObject(parent), source(std::move(pronunciations)), path(std::move(file)) {}
 
 PronunciationBook::~PronunciationBook() {
     // A save still running finishes: the file is never left half-written by leaving.
-    work->waitForDone();
+    work.waitForDone();
 }
 
 void PronunciationBook::load() {
     QPointer<QObject> self(this);
-    work->start([self, path = path, source = source] {
+    work.post([self, path = path, source = source] {
         auto content = std::make_shared<PronunciationFileContent>();
         const QString failure = PronunciationFile::read(path, *content);
         // Compiled here too, so the GUI thread never waits for a large dictionary.
@@ -67,7 +61,7 @@ void PronunciationBook::use(const QList<PronunciationEntry>& entries) {
     QPointer<QObject> self(this);
     // Compiling 10,000 entries takes some 20 ms: off this thread, then in use at once; the
     // file follows. One thread, so a later save never lands before an earlier one.
-    work->start([self, path = path, entries, source = source] {
+    work.post([self, path = path, entries, source = source] {
         source->replace(std::make_shared<const PronunciationMatcher>(entries));
         const QString failure = PronunciationFile::write(path, entries);
         onGuiThread(self, [self, path, failure] {

@@ -6,12 +6,12 @@
 #include <functional>
 #include <memory>
 
+#include "platform/SerialWorker.h"
 #include "speech/SpeechInterfaces.h"
 #include "text/PronunciationFile.h"
 
 class PronunciationDialog;
 class PronunciationSource;
-class QThreadPool;
 class QWidget;
 
 /// The user's pronunciation dictionary as the window keeps it: read from its file off the GUI
@@ -51,5 +51,5 @@ private:
     QString path;
     QList<PronunciationEntry> current;
     bool loaded_ = false;
-    QThreadPool* work;  // one thread: reading, compiling and saving, in order
+    SerialWorker work;  // one thread: reading, compiling and saving, in order
 };
