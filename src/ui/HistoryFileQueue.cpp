@@ -18,9 +18,7 @@ QString historyCaption(const SpokenEntry& entry, const QLocale& locale, QDate to
     return when + QStringLiteral("   ") + text;
 }
 
-HistoryFileQueue::HistoryFileQueue(QObject* parent) : QObject(parent) {
-    worker.setMaxThreadCount(1);  // one job at a time, in order
-}
+HistoryFileQueue::HistoryFileQueue(QObject* parent) : QObject(parent) {}
 
 HistoryFileQueue::~HistoryFileQueue() {
     worker.waitForDone();
@@ -63,7 +61,7 @@ void HistoryFileQueue::enqueue(HistoryFileResult::Kind kind,
                                std::function<void(HistoryFileResult&)> job) {
     ++waiting;
     // The destructor waits for the worker, so this outlives every job.
-    worker.start([this, kind, job = std::move(job)] {
+    worker.post([this, kind, job = std::move(job)] {
         HistoryFileResult result;
         result.kind = kind;
         try {

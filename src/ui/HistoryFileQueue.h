@@ -6,10 +6,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
 #include <atomic>
 #include <functional>
 
+#include "platform/SerialWorker.h"
 #include "text/SpokenHistory.h"
 
 /// What one piece of work on the history file gives back to the window.
@@ -51,7 +51,7 @@ signals:
 private:
     void enqueue(HistoryFileResult::Kind kind, std::function<void(HistoryFileResult&)> job);
 
-    QThreadPool worker;
+    SerialWorker worker;
     int waiting = 0;
     std::atomic<int> savesAsked = 0;
 };

@@ -35,9 +35,7 @@ void appendInto(const QString& folder, PhraseFileResult& result) {
 
 }  // namespace
 
-PhraseFileQueue::PhraseFileQueue(QObject* parent) : QObject(parent) {
-    worker.setMaxThreadCount(1);  // one job at a time, in order
-}
+PhraseFileQueue::PhraseFileQueue(QObject* parent) : QObject(parent) {}
 
 PhraseFileQueue::~PhraseFileQueue() {
     worker.waitForDone();
@@ -127,27 +125,26 @@ void PhraseFileQueue::enqueue(PhraseFileResult::Kind kind, const QString& catego
     // The destructor waits for the worker, so this outlives every job; the result is posted to
     // the window's loop, in the order the one worker thread finishes the jobs. Whatever a job
     // raises travels in the result, to be raised on the window's thread.
-    worker.start(
-        [this, kind, category, phrase, folder = QDir::currentPath(), job = std::move(job)] {
-            PhraseFileResult result;
-            result.kind = kind;
-            result.category = category;
-            result.phrase = phrase;
-            try {
-                job(folder, result);
-            } catch (...) {
-                result.error = std::current_exception();
-            }
-            try {
-                result.categories = PhraseCategories::list(folder);
-            } catch (...) {
-                // The list stays empty: the window keeps the one it shows.
-            }
-            QMetaObject::invokeMethod(this, guarded([this, result = std::move(result)]() mutable {
-                                          PhraseFileResult delivered = std::move(result);
-                                          --waiting;
-                                          emit finished(delivered);
-                                      }),
-                                      Qt::QueuedConnection);
-        });
+    worker.post([this, kind, category, phrase, folder = QDir::currentPath(), job = std::move(job)] {
+        PhraseFileResult result;
+        result.kind = kind;
+        result.category = category;
+        result.phrase = phrase;
+        try {
+            job(folder, result);
+        } catch (...) {
+            result.error = std::current_exception();
+        }
+        try {
+            result.categories = PhraseCategories::list(folder);
+        } catch (...) {
+            // The list stays empty: the window keeps the one it shows.
+        }
+        QMetaObject::invokeMethod(this, guarded([this, result = std::move(result)]() mutable {
+                                      PhraseFileResult delivered = std::move(result);
+                                      --waiting;
+                                      emit finished(delivered);
+                                  }),
+                                  Qt::QueuedConnection);
+    });
 }

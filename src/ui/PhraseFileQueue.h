@@ -3,9 +3,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
 #include <exception>
 #include <functional>
+
+#include "platform/SerialWorker.h"
 
 /// What one piece of work on a phrase file gives back to the window.
 struct PhraseFileResult {
@@ -77,6 +78,6 @@ private:
     void enqueue(PhraseFileResult::Kind kind, const QString& category, const QString& phrase,
                  std::function<void(const QString& folder, PhraseFileResult&)> job);
 
-    QThreadPool worker;
+    SerialWorker worker;
     int waiting = 0;
 };

@@ -6,9 +6,7 @@
 #include "platform/Errors.h"
 #include "text/TextFileCodec.h"
 
-TextSaveQueue::TextSaveQueue(QObject* parent) : QObject(parent) {
-    worker.setMaxThreadCount(1);  // one save at a time, in order
-}
+TextSaveQueue::TextSaveQueue(QObject* parent) : QObject(parent) {}
 
 TextSaveQueue::~TextSaveQueue() {
     worker.waitForDone();
@@ -17,7 +15,7 @@ TextSaveQueue::~TextSaveQueue() {
 void TextSaveQueue::save(const QString& path, const QString& textWithCrLf, TextEncoding encoding) {
     ++waiting;
     // The destructor waits for the worker, so this outlives every save.
-    worker.start([this, path, textWithCrLf, encoding] {
+    worker.post([this, path, textWithCrLf, encoding] {
         std::exception_ptr error;
         try {
             // The text is the window's CR LF form, so speaking and saving share one copy of a

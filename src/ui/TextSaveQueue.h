@@ -2,9 +2,9 @@
 
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 #include <exception>
 
+#include "platform/SerialWorker.h"
 #include "text/TextFileCodec.h"
 
 /// Saves text documents off the window's thread, one at a time in the order asked, so a second
@@ -30,6 +30,6 @@ signals:
     void finished(std::exception_ptr error);
 
 private:
-    QThreadPool worker;
+    SerialWorker worker;
     int waiting = 0;
 };
