@@ -78,4 +78,11 @@ inline QStringList paragraphs(const QString& locale) {
     return result;
 }
 
+// The book's paragraphs for a benchmark that cannot run without them.
+inline QStringList requiredParagraphs(const QString& locale) {
+    const QStringList book = paragraphs(locale);
+    if (book.isEmpty()) qFatal("No book in %s: install debian-handbook", qPrintable(kBook));
+    return book;
+}
+
 }  // namespace Handbook

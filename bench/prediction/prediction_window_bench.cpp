@@ -36,9 +36,7 @@ int main(int argc, char** argv) {
     QJsonObject figures;
     const std::pair<QString, QString> languages[] = {{"en", "en-US"}, {"de", "de-DE"}};
     for (const auto& [language, locale] : languages) {
-        const QStringList book = Handbook::paragraphs(locale);
-        if (book.isEmpty())
-            qFatal("No book in %s: install debian-handbook", qPrintable(Handbook::kBook));
+        const QStringList book = Handbook::requiredParagraphs(locale);
         QStringList training;
         QString typed;
         int words = 0;
