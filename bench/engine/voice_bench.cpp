@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "engine/MemoryAudioSink.h"
+#include "engine/PulseAudioSink.h"
+#include "engine/PulseConnection.h"
 #include "speech/ClassRegistry.h"
 #include "speech/SpeechInterfaces.h"
 #include "support/BenchUtil.h"
@@ -143,20 +145,22 @@ double pitchChangeHeard(const MonitorRecorder::Recording& recording, Clock::time
                             recording.blocks, mark);
 }
 
+/// The voiced text spoken into memory at a pitch: samples and their rate.
+std::pair<std::vector<int16_t>, int> voicedAtPitch(int32_t pitch) {
+    auto sink = std::make_shared<MemoryAudioSink>();
+    const Ref<ISpeechVoice> voice =
+        queryInterface<ISpeechVoice>(testSpeechRuntime().createVoice(sink));
+    voice->set_Pitch(pitch);
+    voice->Speak(voicedText, SVSFDefault, nullptr);
+    return {sink->samples(), sink->sampleRate()};
+}
+
 /// What the measure above finds where the change is known to the sample: the text spoken at
 /// pitch 0 up to `at` seconds, then at pitch 100 (the two take the same time, so they join where
 /// the words do), with blocks 2 ms apart. A perfect measure gives 0.
 double pitchMeasureOffset(double at) {
-    auto spoken = [](int32_t pitch) {
-        auto sink = std::make_shared<MemoryAudioSink>();
-        const Ref<ISpeechVoice> voice =
-            queryInterface<ISpeechVoice>(testSpeechRuntime().createVoice(sink));
-        voice->set_Pitch(pitch);
-        voice->Speak(voicedText, SVSFDefault, nullptr);
-        return std::pair{sink->samples(), sink->sampleRate()};
-    };
-    const auto [low, rate] = spoken(0);
-    const auto [high, highRate] = spoken(100);
+    const auto [low, rate] = voicedAtPitch(0);
+    const auto [high, highRate] = voicedAtPitch(100);
     const size_t join = size_t(at * rate);
     if (highRate != rate || low.size() < join + size_t(rate) || high.size() < join + size_t(rate))
         return -1;
@@ -169,6 +173,68 @@ double pitchMeasureOffset(double at) {
     for (size_t b = 0; (b + 1) * 24 <= x.size(); ++b)
         blocks.push_back(start + std::chrono::milliseconds(2 * (b + 1)));
     return pitchChangeHeard(x, blocks, start + std::chrono::microseconds(int64_t(at * 1000000)));
+}
+
+/// Plays a recording through the sound server as an utterance does, and switches to a second
+/// one (or to silence) at the first pull after switchNow(): a change that takes effect exactly
+/// where the output pulls, so what the monitor shows after it is the server's part alone.
+class SwitchingSource final : public AudioSource {
+public:
+    SwitchingSource(std::vector<int16_t> before, std::vector<int16_t> after)
+        : first(std::move(before)), second(std::move(after)) {}
+
+    void switchNow() { switched = true; }
+
+    size_t pull(int16_t* out, size_t maxSamples) override {
+        const std::vector<int16_t>& from = switched ? second : first;
+        const size_t count = std::min(maxSamples, std::min(first.size(), from.size()) - position);
+        std::copy_n(from.begin() + std::ptrdiff_t(position), count, out);
+        position += count;
+        return count;
+    }
+    bool exhausted() const override { return position >= first.size(); }
+    void heard(uint64_t) override {}
+    bool wantsPaused() const override { return false; }
+    void outputFinished() override {}
+    void outputFailed(const QString&) override {}
+
+private:
+    const std::vector<int16_t> first, second;
+    std::atomic<bool> switched{false};
+    size_t position = 0;  // the output's thread only
+};
+
+/// The pitch measure on the server for a change made exactly where the output pulls (the
+/// recordings at pitch 0 and 100 switched by SwitchingSource), and the loudness measure for
+/// the same switch to silence: what the server and each measure add, without the stream.
+struct ServerPart {
+    std::vector<double> pitch, silence;
+};
+ServerPart serverPart(MonitorRecorder& monitor, int rounds) {
+    const auto [low, rate] = voicedAtPitch(0);
+    const auto [high, highRate] = voicedAtPitch(100);
+    ServerPart part;
+    if (rate != highRate) return part;
+    PulseAudioSink sink(std::make_shared<PulseConnection>());
+    for (int i = 0; i < 2 * rounds; ++i) {
+        const bool toSilence = i % 2 == 1;
+        monitor.waitUntilQuiet();
+        SwitchingSource source(low, toSilence ? std::vector<int16_t>(low.size(), 0) : high);
+        const auto output = sink.open(rate, source);
+        monitor.waitForSound(Clock::now(), 3000ms);
+        std::this_thread::sleep_for(700ms + 50ms * (i / 2));
+        const auto mark = Clock::now();
+        source.switchNow();
+        if (toSilence) {
+            part.silence.push_back(silenceAfter(monitor, mark));
+        } else {
+            std::this_thread::sleep_for(500ms);
+            const double heard =
+                pitchChangeHeard(monitor.recordingBetween(mark - 600ms, mark + 500ms), mark);
+            if (heard >= 0) part.pitch.push_back(heard);
+        }
+    }
+    return part;
 }
 
 /// Notes when each word event reaches its sink.
@@ -189,6 +255,80 @@ private:
     std::vector<Clock::time_point> times;
 };
 
+/// The pitch figures: a change 0 → 100 (an octave up) while speaking, heard at the server, and
+/// what the measure, the stream and the server each add to it.
+QJsonObject pitchFigures(MonitorRecorder& monitor, int rounds) {
+    // A pitch change while speaking: 0 → 100, an octave up, at a different place in the text each
+    // round (at one place only, the measure finds the change late wherever the next sounds are
+    // hard to follow, and that place alone gave 57–70 ms).
+    std::vector<double> pitchHeard;
+    for (int i = 0; i < rounds; ++i) {
+        monitor.waitUntilQuiet();
+        Ref<ISpeechVoice> voice = newVoice();
+        voice->Speak(voicedText, SVSFlagsAsync, nullptr);
+        voice->set_Pitch(0);
+        QCoreApplication::processEvents();
+        monitor.waitForSound(Clock::now(), 3000ms);
+        std::this_thread::sleep_for(700ms + 50ms * i);
+        const auto mark = Clock::now();
+        voice->set_Pitch(100);
+        std::this_thread::sleep_for(500ms);
+        const double heard =
+            pitchChangeHeard(monitor.recordingBetween(mark - 600ms, mark + 500ms), mark);
+        if (heard >= 0) pitchHeard.push_back(heard);
+        voice.reset();
+    }
+
+    // The same measure where the change is known to the sample, at several places in the text.
+    std::vector<double> pitchOffset;
+    for (const double at : {0.7, 0.9, 1.1, 1.3, 1.5}) {
+        const double offset = pitchMeasureOffset(at);
+        if (offset >= 0) pitchOffset.push_back(offset);
+    }
+
+    // The same change into a memory sink played in real time, where the change's sample is
+    // known: what the stream itself (sonic) adds before the new pitch comes out.
+    std::vector<double> pitchInStream;
+    for (int i = 0; i < 5; ++i) {
+        auto sink = std::make_shared<MemoryAudioSink>(MemoryAudioSink::Pacing::RealTime);
+        const Ref<ISpeechVoice> voice =
+            queryInterface<ISpeechVoice>(testSpeechRuntime().createVoice(sink));
+        voice->set_Pitch(0);
+        voice->Speak(voicedText, SVSFlagsAsync, nullptr);
+        QCoreApplication::processEvents();
+        sink->waitForSamples(size_t(0.7 * 22050 + 0.1 * 22050 * i), 5000);
+        voice->set_Pitch(100);
+        const size_t changed = sink->sampleCount();
+        sink->waitForSamples(changed + 22050 / 2, 5000);
+        const std::vector<int16_t> all = sink->samples();
+        const std::vector<int16_t> part(all.begin(),
+                                        all.begin() + std::ptrdiff_t(changed + 22050 / 2));
+        const std::vector<double> x = toTwelveKHz(part, sink->sampleRate());
+        const Clock::time_point start{};
+        std::vector<Clock::time_point> blocks;
+        for (size_t b = 0; (b + 1) * 24 <= x.size(); ++b)
+            blocks.push_back(start + std::chrono::milliseconds(2 * (b + 1)));
+        const double heard = pitchChangeHeard(
+            x, blocks,
+            start + std::chrono::microseconds(int64_t(changed * 1000000 / sink->sampleRate())));
+        if (heard >= 0) pitchInStream.push_back(heard);
+    }
+
+    // The same switch where the output pulls, through the server, by the pitch measure and by
+    // loudness: heard = the switch to silence heard + what the stream adds at the server.
+    const ServerPart server = serverPart(monitor, rounds);
+    const double streamAdds = median(pitchHeard) - median(server.pitch);
+    return {
+        {"pitch_change_heard_ms", median(server.silence) + streamAdds},
+        {"pitch_change_measured_ms", median(pitchHeard)},
+        {"pitch_change_found", double(pitchHeard.size()) / rounds},
+        {"pitch_measure_offset_ms", median(pitchOffset)},
+        {"pitch_change_in_stream_ms", median(pitchInStream)},
+        {"pitch_switch_measured_ms", median(server.pitch)},
+        {"switch_to_silence_heard_ms", median(server.silence)},
+    };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -204,6 +344,11 @@ int main(int argc, char** argv) {
         ->Speak(QStringLiteral("a"), SVSFDefault, nullptr);
     MonitorRecorder monitor;
     monitor.waitUntilQuiet();
+    const QJsonObject pitch = pitchFigures(monitor, rounds);
+    if (app.arguments().contains(QStringLiteral("--pitch"))) {
+        printFigures(pitch, json);
+        return 0;
+    }
 
     std::vector<double> first, peer, pauseSilence, resumeSound, releaseSilence, overlap, change,
         busyFirst, eventLag;
@@ -251,60 +396,6 @@ int main(int argc, char** argv) {
         mark = Clock::now();
         voice.reset();
         releaseSilence.push_back(silenceAfter(monitor, mark));
-    }
-
-    // A pitch change while speaking: 0 → 100, an octave up.
-    std::vector<double> pitchHeard;
-    for (int i = 0; i < rounds; ++i) {
-        monitor.waitUntilQuiet();
-        Ref<ISpeechVoice> voice = newVoice();
-        voice->Speak(voicedText, SVSFlagsAsync, nullptr);
-        voice->set_Pitch(0);
-        QCoreApplication::processEvents();
-        monitor.waitForSound(Clock::now(), 3000ms);
-        std::this_thread::sleep_for(700ms);
-        const auto mark = Clock::now();
-        voice->set_Pitch(100);
-        std::this_thread::sleep_for(500ms);
-        const double heard =
-            pitchChangeHeard(monitor.recordingBetween(mark - 600ms, mark + 500ms), mark);
-        if (heard >= 0) pitchHeard.push_back(heard);
-        voice.reset();
-    }
-
-    // The same measure where the change is known to the sample, at several places in the text.
-    std::vector<double> pitchOffset;
-    for (const double at : {0.7, 0.9, 1.1, 1.3, 1.5}) {
-        const double offset = pitchMeasureOffset(at);
-        if (offset >= 0) pitchOffset.push_back(offset);
-    }
-
-    // The same change into a memory sink played in real time, where the change's sample is
-    // known: what the stream itself (sonic) adds before the new pitch comes out.
-    std::vector<double> pitchInStream;
-    for (int i = 0; i < 5; ++i) {
-        auto sink = std::make_shared<MemoryAudioSink>(MemoryAudioSink::Pacing::RealTime);
-        const Ref<ISpeechVoice> voice =
-            queryInterface<ISpeechVoice>(testSpeechRuntime().createVoice(sink));
-        voice->set_Pitch(0);
-        voice->Speak(voicedText, SVSFlagsAsync, nullptr);
-        QCoreApplication::processEvents();
-        sink->waitForSamples(size_t(0.7 * 22050 + 0.1 * 22050 * i), 5000);
-        voice->set_Pitch(100);
-        const size_t changed = sink->sampleCount();
-        sink->waitForSamples(changed + 22050 / 2, 5000);
-        const std::vector<int16_t> all = sink->samples();
-        const std::vector<int16_t> part(all.begin(),
-                                        all.begin() + std::ptrdiff_t(changed + 22050 / 2));
-        const std::vector<double> x = toTwelveKHz(part, sink->sampleRate());
-        const Clock::time_point start{};
-        std::vector<Clock::time_point> blocks;
-        for (size_t b = 0; (b + 1) * 24 <= x.size(); ++b)
-            blocks.push_back(start + std::chrono::milliseconds(2 * (b + 1)));
-        const double heard = pitchChangeHeard(
-            x, blocks,
-            start + std::chrono::microseconds(int64_t(changed * 1000000 / sink->sampleRate())));
-        if (heard >= 0) pitchInStream.push_back(heard);
     }
 
     // Overlap: a cut-off utterance and the next one. The next speaks at volume 0, so any sound
@@ -409,7 +500,7 @@ int main(int argc, char** argv) {
         double(residentBytes() > before ? residentBytes() - before : 0) / double(tenMegabytes);
     bigVoice.reset();
 
-    const QJsonObject figures{
+    QJsonObject figures{
         {"first_sound_ms", firstMedian},
         {"peer_first_sound_ms", median(peer)},
         {"pause_silence_ms", median(pauseSilence)},
@@ -417,10 +508,6 @@ int main(int argc, char** argv) {
         {"resume_sound_ms", median(resumeSound)},
         {"overlap_ms", median(overlap)},
         {"change_audible_ms", median(change)},
-        {"pitch_change_heard_ms", median(pitchHeard)},
-        {"pitch_change_found", double(pitchHeard.size()) / rounds},
-        {"pitch_measure_offset_ms", median(pitchOffset)},
-        {"pitch_change_in_stream_ms", median(pitchInStream)},
         {"speak_10mb_return_ms", bigReturn},
         {"speak_10mb_rss_growth_ratio", growthRatio},
         {"engine_busy_first_sound_ms", median(busyFirst)},
@@ -428,6 +515,7 @@ int main(int argc, char** argv) {
         {"new_voice_first_sound_ms", median(newVoiceFirst)},
         {"same_voice_first_sound_ms", median(sameVoiceFirst)},
     };
+    for (auto it = pitch.begin(); it != pitch.end(); ++it) figures.insert(it.key(), it.value());
     printFigures(figures, json);
     return 0;
 }
