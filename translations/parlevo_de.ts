@@ -671,6 +671,10 @@
         <source>The pronunciations could not be saved as &quot;%1&quot;: %2</source>
         <translation>Die Aussprache konnte nicht als „%1“ gespeichert werden: %2</translation>
     </message>
+    <message>
+        <source>all languages</source>
+        <translation>alle Sprachen</translation>
+    </message>
 </context>
 <context>
     <name>Pronunciations</name>
@@ -1233,7 +1237,7 @@
     </message>
     <message>
         <source> s</source>
-        <extracomment>Seconds, after the scanning interval's number.</extracomment>
+        <extracomment>Seconds, after the scanning interval&apos;s number.</extracomment>
         <translation> s</translation>
     </message>
     <message>

@@ -23,10 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("LanguageIdentifier", text);
-}
-
 /// The tag espeak-ng uses for the language of a fingerprint named like libexttextcat's files
 /// ("de", "sr-Latn", "zh-Hans"): the primary language, lower case, where espeak-ng's differs.
 /// A variety espeak-ng has no voice for, written like a language it has, counts as that
@@ -627,7 +623,9 @@ LanguageIdentifier::LanguageIdentifier(const QStringList& languages) {
     const QDir data(QStringLiteral(PARLEVO_TEXTCAT_DATA));
     const QStringList installed = installedFingerprints(data);
     if (installed.isEmpty()) {
-        error = tr("Cannot identify languages: there are no libexttextcat fingerprints in %1.")
+        error = QCoreApplication::translate(
+                    "LanguageIdentifier",
+                    "Cannot identify languages: there are no libexttextcat fingerprints in %1.")
                     .arg(QDir::toNativeSeparators(data.path()));
         return;
     }
@@ -638,7 +636,9 @@ LanguageIdentifier::LanguageIdentifier(const QStringList& languages) {
     // the file name and the name the classifier answers with, here the espeak-ng tag.
     QTemporaryFile conf(QDir::temp().filePath(QStringLiteral("parlevo-textcat-XXXXXX.conf")));
     if (!conf.open()) {
-        error = tr("Cannot identify languages: the list of fingerprints cannot be written (%1).")
+        error = QCoreApplication::translate(
+                    "LanguageIdentifier",
+                    "Cannot identify languages: the list of fingerprints cannot be written (%1).")
                     .arg(conf.errorString());
         return;
     }
@@ -650,8 +650,10 @@ LanguageIdentifier::LanguageIdentifier(const QStringList& languages) {
         if (!loaded.contains(tag)) loaded.append(tag);
     }
     if (loaded.isEmpty()) {
-        error = tr("Cannot identify languages: there is no fingerprint for %1.")
-                    .arg(languages.join(QStringLiteral(", ")));
+        error =
+            QCoreApplication::translate(
+                "LanguageIdentifier", "Cannot identify languages: there is no fingerprint for %1.")
+                .arg(languages.join(QStringLiteral(", ")));
         return;
     }
     std::sort(loaded.begin(), loaded.end());
@@ -662,7 +664,9 @@ LanguageIdentifier::LanguageIdentifier(const QStringList& languages) {
         if (members >= (group.mayDecideAlone ? 1 : 2)) closeGroups |= 1u << (&group - kCloseGroups);
     }
     if (conf.write(lines) != lines.size() || !conf.flush()) {
-        error = tr("Cannot identify languages: the list of fingerprints cannot be written (%1).")
+        error = QCoreApplication::translate(
+                    "LanguageIdentifier",
+                    "Cannot identify languages: the list of fingerprints cannot be written (%1).")
                     .arg(conf.errorString());
         loaded.clear();
         return;
@@ -672,7 +676,9 @@ LanguageIdentifier::LanguageIdentifier(const QStringList& languages) {
     handle =
         special_textcat_Init(QFile::encodeName(conf.fileName()).constData(), prefix.constData());
     if (!handle) {
-        error = tr("Cannot identify languages: libexttextcat cannot load the fingerprints in %1.")
+        error = QCoreApplication::translate(
+                    "LanguageIdentifier",
+                    "Cannot identify languages: libexttextcat cannot load the fingerprints in %1.")
                     .arg(QDir::toNativeSeparators(data.path()));
         loaded.clear();
         return;

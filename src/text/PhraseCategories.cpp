@@ -19,10 +19,6 @@ const QString kSuffix = QStringLiteral(".pctalk");
 // The longest file name Linux file systems take, in bytes.
 constexpr qsizetype kMaxFileNameBytes = 255;
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("PhraseCategories", text);
-}
-
 [[noreturn]] void fail(const char* sentence, const QString& path, int errorNumber) {
     throw EInOutError(QCoreApplication::translate("TextFiles", sentence)
                           .arg(path, FileAccess::reasonFor(errorNumber)));
@@ -48,21 +44,31 @@ bool PhraseCategories::isSafeName(const QString& name) {
 
 QString PhraseCategories::problemWith(const QString& name, const QStringList& existing,
                                       const QString& except) {
-    if (name.trimmed().isEmpty()) return tr("A category needs a name.");
-    if (name.contains(u'/')) return tr("A category's name cannot hold \"/\".");
+    if (name.trimmed().isEmpty())
+        return QCoreApplication::translate("PhraseCategories", "A category needs a name.");
+    if (name.contains(u'/'))
+        return QCoreApplication::translate("PhraseCategories",
+                                           "A category's name cannot hold \"/\".");
     // NUL ends a file name; line breaks and other control characters would make the list
     // of categories unreadable.
     if (std::any_of(name.cbegin(), name.cend(),
                     [](QChar c) { return c.category() == QChar::Other_Control; }))
-        return tr("A category's name cannot hold line breaks or control characters.");
-    if (name.startsWith(u'.')) return tr("A category's name cannot begin with \".\".");
+        return QCoreApplication::translate(
+            "PhraseCategories", "A category's name cannot hold line breaks or control characters.");
+    if (name.startsWith(u'.'))
+        return QCoreApplication::translate("PhraseCategories",
+                                           "A category's name cannot begin with \".\".");
     if (fileName(name).toUtf8().size() > kMaxFileNameBytes)
-        return tr("The name \"%1\" is too long for a file name.").arg(name);
+        return QCoreApplication::translate("PhraseCategories",
+                                           "The name \"%1\" is too long for a file name.")
+            .arg(name);
     const QString folded = name.toCaseFolded();
     for (const QString& other : existing) {
         if (other == except) continue;
         if (other.toCaseFolded() == folded)
-            return tr("There is already a category named \"%1\".").arg(other);
+            return QCoreApplication::translate("PhraseCategories",
+                                               "There is already a category named \"%1\".")
+                .arg(other);
     }
     return {};
 }

@@ -11,10 +11,6 @@
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("Pronunciations", text);
-}
-
 bool isLanguageTag(const QString& language) {
     static const QRegularExpression tag(QStringLiteral("^[A-Za-z]{2,8}([-_][A-Za-z0-9]{1,8})*$"));
     return language == u"all" || tag.match(language).hasMatch();
@@ -57,7 +53,8 @@ bool unescaped(QStringView field, QString& out, QString& problem) {
         else if (next == u'r')
             out += u'\r';
         else {
-            problem = tr("a backslash must be followed by \\, t, n or r");
+            problem = QCoreApplication::translate("Pronunciations",
+                                                  "a backslash must be followed by \\, t, n or r");
             return false;
         }
     }
@@ -69,7 +66,9 @@ bool parseLine(QStringView line, PronunciationEntry& entry, QString& problem) {
     const QList<QStringView> fields = line.split(u'\t');
     if (fields.size() < 2 || fields.size() > 4) {
         problem =
-            tr("it has %1 fields separated by tabs, where 2 to 4 are expected").arg(fields.size());
+            QCoreApplication::translate(
+                "Pronunciations", "it has %1 fields separated by tabs, where 2 to 4 are expected")
+                .arg(fields.size());
         return false;
     }
     if (!unescaped(fields[0], entry.written, problem) || !unescaped(fields[1], entry.said, problem))
@@ -87,7 +86,9 @@ bool parseLine(QStringView line, PronunciationEntry& entry, QString& problem) {
             else if (flag == u"regex")
                 entry.regex = true;
             else if (!flag.isEmpty()) {
-                problem = tr("\"%1\" is no flag (word, case or regex)").arg(flag.toString());
+                problem = QCoreApplication::translate("Pronunciations",
+                                                      "\"%1\" is no flag (word, case or regex)")
+                              .arg(flag.toString());
                 return false;
             }
         }
@@ -104,22 +105,31 @@ bool PronunciationEntry::saysPhonemes() const {
 }
 
 QString PronunciationEntry::problem() const {
-    if (written.isEmpty()) return tr("what is written is empty");
-    if (written.size() > 10000) return tr("what is written is longer than 10,000 characters");
+    if (written.isEmpty())
+        return QCoreApplication::translate("Pronunciations", "what is written is empty");
+    if (written.size() > 10000)
+        return QCoreApplication::translate("Pronunciations",
+                                           "what is written is longer than 10,000 characters");
     if (!isLanguageTag(language))
-        return tr("\"%1\" is no language (\"all\", or a tag such as \"en\" or \"de-at\")")
+        return QCoreApplication::translate(
+                   "Pronunciations",
+                   "\"%1\" is no language (\"all\", or a tag such as \"en\" or \"de-at\")")
             .arg(language);
     if (said.startsWith(u"[[") && !saysPhonemes())
-        return tr("phonemes must be written as [[…]] with no \"]]\" inside");
+        return QCoreApplication::translate(
+            "Pronunciations", "phonemes must be written as [[…]] with no \"]]\" inside");
     if (regex) {
         const QRegularExpression expression(written);
         if (!expression.isValid())
-            return tr("the regular expression is not valid: %1 (at character %2)")
+            return QCoreApplication::translate(
+                       "Pronunciations",
+                       "the regular expression is not valid: %1 (at character %2)")
                 .arg(expression.errorString())
                 .arg(expression.patternErrorOffset() + 1);
         // One that matches nothing at all would hide the entries after it where it matches.
         if (expression.match(QString()).hasMatch())
-            return tr("the regular expression matches empty text");
+            return QCoreApplication::translate("Pronunciations",
+                                               "the regular expression matches empty text");
     }
     return {};
 }
@@ -147,7 +157,7 @@ PronunciationFileContent parse(QByteArrayView bytes, const QString& name) {
         QString problem;
         PronunciationEntry entry;
         if (decoder.hasError())
-            problem = tr("it is not UTF-8 text");
+            problem = QCoreApplication::translate("Pronunciations", "it is not UTF-8 text");
         else if (line.trimmed().isEmpty() || line.startsWith(u'#'))
             continue;
         else if (parseLine(line, entry, problem)) {
@@ -155,7 +165,9 @@ PronunciationFileContent parse(QByteArrayView bytes, const QString& name) {
             continue;
         }
         content.damagedLines.append(
-            tr("Line %1 of \"%2\" could not be read: %3").arg(number).arg(name, problem));
+            QCoreApplication::translate("Pronunciations", "Line %1 of \"%2\" could not be read: %3")
+                .arg(number)
+                .arg(name, problem));
     }
     return content;
 }

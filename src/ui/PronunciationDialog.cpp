@@ -24,8 +24,31 @@
 
 namespace {
 
-/// The language column edits in a combo box of "all" and the voices' languages; any tag may
-/// be typed.
+/// The file says "all" for an entry of every language; the table shows it in the user's words
+/// and keeps the tag itself in the item's UserRole.
+const QString kEveryLanguage = QStringLiteral("all");
+
+QString everyLanguageLabel() {
+    return QCoreApplication::translate("PronunciationDialog", "all languages");
+}
+
+QString languageLabel(const QString& tag) {
+    return tag == kEveryLanguage ? everyLanguageLabel() : tag;
+}
+
+QString languageTag(const QString& typed) {
+    const QString tag = typed.trimmed().toLower();
+    return tag.isEmpty() || tag == everyLanguageLabel().toLower() ? kEveryLanguage : tag;
+}
+
+QTableWidgetItem* languageItem(const QString& tag) {
+    auto* item = new QTableWidgetItem(languageLabel(tag));
+    item->setData(Qt::UserRole, tag);
+    return item;
+}
+
+/// The language column edits in a combo box of every language and the voices' languages; any
+/// tag may be typed.
 class LanguageDelegate : public QStyledItemDelegate {
 public:
     LanguageDelegate(const QStringList* offered, QObject* parent)
@@ -35,7 +58,7 @@ public:
                           const QModelIndex&) const override {
         auto* combo = new QComboBox(parent);
         combo->setEditable(true);
-        combo->addItems(*choices);
+        for (const QString& tag : *choices) combo->addItem(languageLabel(tag));
         return combo;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
@@ -43,7 +66,10 @@ public:
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override {
-        model->setData(index, static_cast<QComboBox*>(editor)->currentText().trimmed().toLower());
+        // The tag first: the label's change is what the table reacts to.
+        const QString tag = languageTag(static_cast<QComboBox*>(editor)->currentText());
+        model->setData(index, tag, Qt::UserRole);
+        model->setData(index, languageLabel(tag));
     }
 
 private:
@@ -93,7 +119,7 @@ QTableWidgetItem* flagItem(bool on) {
 /// Where the entry's problem lies: the language, or what is written.
 int problemColumn(const PronunciationEntry& entry) {
     PronunciationEntry withoutLanguage = entry;
-    withoutLanguage.language = QStringLiteral("all");
+    withoutLanguage.language = kEveryLanguage;
     if (withoutLanguage.problem().isEmpty()) return PronunciationDialog::Language;
     if (!entry.written.isEmpty() && entry.said.startsWith(u"[[") && !entry.saysPhonemes())
         return PronunciationDialog::Said;
@@ -103,7 +129,7 @@ int problemColumn(const PronunciationEntry& entry) {
 }  // namespace
 
 PronunciationDialog::PronunciationDialog(const QList<PronunciationEntry>& entries, QWidget* parent)
-    : QDialog(parent), languageChoices{QStringLiteral("all")} {
+    : QDialog(parent), languageChoices{kEveryLanguage} {
     setObjectName(QStringLiteral("PronunciationDialog"));
     setWindowTitle(tr("Pronunciations"));
     auto* layout = new QVBoxLayout(this);
@@ -193,7 +219,7 @@ PronunciationDialog::PronunciationDialog(const QList<PronunciationEntry>& entrie
 }
 
 void PronunciationDialog::setLanguages(const QStringList& languages) {
-    languageChoices = QStringList{QStringLiteral("all")} + languages;
+    languageChoices = QStringList{kEveryLanguage} + languages;
     languageChoices.removeDuplicates();
 }
 
@@ -203,7 +229,7 @@ void PronunciationDialog::addRow(const PronunciationEntry& entry) {
     table->insertRow(row);
     table->setItem(row, Written, new QTableWidgetItem(entry.written));
     table->setItem(row, Said, new QTableWidgetItem(entry.said));
-    table->setItem(row, Language, new QTableWidgetItem(entry.language));
+    table->setItem(row, Language, languageItem(entry.language));
     table->setItem(row, WholeWord, flagItem(entry.wholeWord));
     table->setItem(row, MatchCase, flagItem(entry.matchCase));
     table->setItem(row, Regex, flagItem(entry.regex));
@@ -221,8 +247,8 @@ PronunciationEntry PronunciationDialog::entryAt(int row) const {
     PronunciationEntry entry;
     entry.written = text(Written);
     entry.said = text(Said);
-    entry.language = text(Language).trimmed().isEmpty() ? QStringLiteral("all")
-                                                        : text(Language).trimmed().toLower();
+    const QTableWidgetItem* language = table->item(row, Language);
+    entry.language = languageTag(language ? language->data(Qt::UserRole).toString() : QString());
     entry.wholeWord = flag(WholeWord);
     entry.matchCase = flag(MatchCase);
     entry.regex = flag(Regex);

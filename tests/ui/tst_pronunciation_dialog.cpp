@@ -1,5 +1,6 @@
 // "Pronunciations…": the dialog checking entries as they are typed, and the dictionary the
 // window keeps: read with damaged lines reported, put in use at once, saved, and "Say it".
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -69,6 +70,30 @@ private slots:
         QCOMPARE(entries[1],
                  (PronunciationEntry{QStringLiteral("v(\\d+)"), QStringLiteral("version"),
                                      QStringLiteral("all"), true, false, true}));
+    }
+
+    void everyLanguageIsShownInWordsAndKeptAsItsTag() {
+        PronunciationDialog dialog({{QStringLiteral("Dr."), QStringLiteral("Doctor")}});
+        dialog.setLanguages({QStringLiteral("de"), QStringLiteral("en")});
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QCOMPARE(dialog.table->item(0, PronunciationDialog::Language)->text(),
+                 QStringLiteral("all languages"));
+        // Chosen in the cell's list: a voice's language, then every language again.
+        for (const auto& [typed, tag] :
+             {std::pair{QStringLiteral("de"), QStringLiteral("de")},
+              std::pair{QStringLiteral("all languages"), QStringLiteral("all")}}) {
+            dialog.table->setCurrentCell(0, PronunciationDialog::Language);
+            dialog.table->editItem(dialog.table->item(0, PronunciationDialog::Language));
+            auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+            QVERIFY(combo);
+            QCOMPARE(combo->itemText(0), QStringLiteral("all languages"));
+            combo->setCurrentText(typed);
+            QTest::keyClick(combo, Qt::Key_Return);
+            QTRY_COMPARE(dialog.entries().first().language, tag);
+            QCOMPARE(dialog.table->item(0, PronunciationDialog::Language)->text(), typed);
+        }
     }
 
     void importMergesEntries() {
