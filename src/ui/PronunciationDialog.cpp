@@ -151,8 +151,13 @@ PronunciationDialog::PronunciationDialog(const QList<PronunciationEntry>& entrie
     table->horizontalHeader()->setSectionResizeMode(Written, QHeaderView::Stretch);
     table->horizontalHeader()->setSectionResizeMode(Said, QHeaderView::Stretch);
     // The flags' columns as wide as their captions, which are long in some languages.
-    for (const int column : {int(Language), int(WholeWord), int(MatchCase), int(Regex)})
+    for (const int column : {int(WholeWord), int(MatchCase), int(Regex)})
         table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    // The language's as wide as its list open for editing, with every language in words.
+    QComboBox widest;
+    widest.addItem(everyLanguageLabel());
+    table->setColumnWidth(Language, std::max(table->horizontalHeader()->sectionSizeHint(Language),
+                                             widest.sizeHint().width()));
     table->verticalHeader()->setVisible(false);
     table->setItemDelegateForColumn(Language, new LanguageDelegate(&languageChoices, table));
     const auto typed = [this](const QModelIndex& index, const QString& text) {
@@ -212,8 +217,9 @@ PronunciationDialog::PronunciationDialog(const QList<PronunciationEntry>& entrie
     check();
     // Room for the flags' captions and two text columns of a useful width.
     int flagsWidth = 0;
-    for (const int column : {int(Language), int(WholeWord), int(MatchCase), int(Regex)})
+    for (const int column : {int(WholeWord), int(MatchCase), int(Regex)})
         flagsWidth += table->horizontalHeader()->sectionSizeHint(column);
+    flagsWidth += table->columnWidth(Language);
     resize(std::max(760, flagsWidth + 2 * 180 + 60), 420);
     table->setFocus();
 }
