@@ -275,13 +275,16 @@ QJsonObject measure(const char* name, const QStringList& languages,
     return figures;
 }
 
-/// Text of the given length from the corpus' German paragraphs, repeated.
+/// Text of the given length from the corpus' German paragraphs, repeated; from all of them in
+/// a corpus without German (make_close_words.py --dev).
 QString longGermanText(const std::vector<Paragraph>& corpus, qsizetype length) {
     QString text;
     for (const Paragraph& paragraph : corpus) {
         if (paragraph.tag == u"de") text += paragraph.text + u' ';
     }
-    if (text.isEmpty()) qFatal("No German paragraphs in the corpus");
+    if (text.isEmpty()) {
+        for (const Paragraph& paragraph : corpus) text += paragraph.text + u' ';
+    }
     while (text.size() < length) text += text;
     return text.left(length);
 }

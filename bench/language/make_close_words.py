@@ -20,8 +20,14 @@ saw.
 A message left untranslated, or whose text is a paragraph of real_corpus.tsv, is skipped; each
 text counts once however many catalogues hold it. Serbian Cyrillic is read in Latin letters too.
 For a group, each word's weight for a language is log((count + ALPHA) / (words + ALPHA * V)),
-centred on the group's mean; only words seen MIN_COUNT times whose weights spread by MIN_SPREAD
-or more are kept, the PER_GROUP most frequent of them.
+centred on the group's mean, and its bias 0; only words seen MIN_COUNT times whose weights
+spread by MIN_SPREAD or more are kept, the PER_GROUP most frequent of them.
+
+With --logistic, the groups in LOGISTIC (Croatian, Bosnian, Serbian, Slovenian) get a
+logistic regression's weights and biases instead (close_words_logistic.py: L2, ITERATIONS) over
+their LOGISTIC words seen most often, at least MIN_COUNT times; that needs python3-numpy and
+python3-scipy. It did better on "dev" but not on every real Bosnian test sentence
+(bench/README.md), so the committed table is naive Bayes'.
 """
 import glob
 import math
@@ -58,6 +64,12 @@ ALPHA = 0.5
 MIN_COUNT = 4
 MIN_SPREAD = 1.0
 PER_GROUP = 3000
+# --logistic: the groups learned discriminatively, with their number of words: where naive
+# Bayes still errs on "dev" (the other tables name every "dev" paragraph right). L2 and
+# ITERATIONS chosen on "dev".
+LOGISTIC = {"southSlavic": 10000}
+L2 = 1e-7
+ITERATIONS = 300
 DEV_PER_LANGUAGE = 100
 
 SERBIAN_LATIN = dict(zip(
@@ -126,6 +138,10 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     arguments = sys.argv[1:]
     dev_out = None
+    logistic = {}
+    if "--logistic" in arguments:
+        arguments.remove("--logistic")
+        logistic = LOGISTIC
     if "--dev" in arguments:
         at = arguments.index("--dev")
         dev_out = arguments[at + 1]
@@ -147,9 +163,12 @@ def main():
         f"// ALPHA {ALPHA}, MIN_COUNT {MIN_COUNT}, MIN_SPREAD {MIN_SPREAD}, "
         f"PER_GROUP {PER_GROUP}.",
     ]
+    if logistic:
+        lines[-2] = lines[-2] + " --logistic"
+        lines.append(f"// Logistic regression: {logistic}, L2 {L2}, ITERATIONS {ITERATIONS}.")
     dev_lines = []
     for group, languages in GROUPS.items():
-        counts = []
+        counts, texts_by_language = [], []
         for tag, locales in languages:
             texts = set()
             dev = set() if dev_out else None
@@ -163,29 +182,21 @@ def main():
                 dev_lines += [f"{tag}\tdev\t{d}\t{t}\n" for d, t in sorted(chosen[:DEV_PER_LANGUAGE])]
             counter = Counter(w for t in texts for w in words(t))
             counts.append(counter)
+            texts_by_language.append(sorted(texts))
             lines.append(f"// {tag}: {len(texts)} messages, {sum(counter.values())} words")
-        vocabulary = set().union(*counts)
-        totals = [sum(c.values()) for c in counts]
-        kept = []
-        for word in vocabulary:
-            seen = [c[word] for c in counts]
-            if sum(seen) < MIN_COUNT:
-                continue
-            weights = [math.log((n + ALPHA) / (total + ALPHA * len(vocabulary)))
-                       for n, total in zip(seen, totals)]
-            if max(weights) - min(weights) < MIN_SPREAD:
-                continue
-            mean = sum(weights) / len(weights)
-            kept.append((sum(seen), word, [w - mean for w in weights]))
-        kept.sort(key=lambda k: (-k[0], k[1]))
-        kept = kept[:PER_GROUP]
+        if group in logistic:
+            kept, bias = logistic_table(texts_by_language, counts, logistic[group])
+        else:
+            kept, bias = naive_bayes_table(counts, PER_GROUP), [0.0] * len(languages)
         # Sorted by UTF-16 code units, as the identifier searches them.
         kept.sort(key=lambda k: k[1].encode("utf-16-be"))
         tags = ", ".join(tag for tag, _ in languages)
+        name = group[0].upper() + group[1:]
         lines.append(f"// {tags}: {len(kept)} words")
-        lines.append(f"const CloseWord k{group[0].upper()}{group[1:]}Words[] = {{")
+        lines.append(f"constexpr float k{name}Bias[] = {{{', '.join(f'{b:.3f}f' for b in bias)}}};")
+        lines.append(f"const CloseWord k{name}Words[] = {{")
         for _, word, weights in kept:
-            values = ", ".join(f"{w:.2f}f" for w in weights)
+            values = ", ".join(f"{w:.3f}f" if group in logistic else f"{w:.2f}f" for w in weights)
             lines.append(f'    {{u"{word}", {{{values}}}}},')
         lines.append("};")
     with open(out, "w", encoding="utf-8") as file:
@@ -193,6 +204,39 @@ def main():
     if dev_out:
         with open(dev_out, "w", encoding="utf-8") as file:
             file.writelines(dev_lines)
+
+
+def naive_bayes_table(counts, per_group):
+    """(count, word, weights) of the telling words: naive Bayes log-probabilities, centred."""
+    vocabulary = set().union(*counts)
+    totals = [sum(c.values()) for c in counts]
+    kept = []
+    for word in vocabulary:
+        seen = [c[word] for c in counts]
+        if sum(seen) < MIN_COUNT:
+            continue
+        weights = [math.log((n + ALPHA) / (total + ALPHA * len(vocabulary)))
+                   for n, total in zip(seen, totals)]
+        if max(weights) - min(weights) < MIN_SPREAD:
+            continue
+        mean = sum(weights) / len(weights)
+        kept.append((sum(seen), word, [w - mean for w in weights]))
+    kept.sort(key=lambda k: (-k[0], k[1]))
+    return kept[:per_group]
+
+
+def logistic_table(texts_by_language, counts, per_group):
+    """(count, word, weights) of the per_group most frequent words, and the biases, from a
+    logistic regression over them."""
+    from close_words_logistic import train
+
+    total = Counter()
+    for counter in counts:
+        total.update(counter)
+    frequent = sorted((w for w, c in total.items() if c >= MIN_COUNT), key=lambda w: (-total[w], w))
+    vocabulary = frequent[:per_group]
+    weights, bias = train(texts_by_language, vocabulary, words, L2, ITERATIONS)
+    return [(total[w], w, list(weights[i])) for i, w in enumerate(vocabulary)], list(bias)
 
 
 if __name__ == "__main__":

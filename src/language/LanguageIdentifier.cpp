@@ -512,8 +512,9 @@ QString vietnameseByLetters(QStringView text, bool) {
     return vietnamese >= 5 && 20 * vietnamese >= letters ? QStringLiteral("vi") : QString();
 }
 
-/// A word whose frequency tells close languages apart, with its smoothed log-probability in
-/// each language of its table, centred on their mean (make_close_words.py).
+/// A word whose frequency tells close languages apart, with its weight in each language of its
+/// table, centred on their mean (make_close_words.py): a smoothed log-probability, or a
+/// logistic regression's weight where that told Croatian, Bosnian and Serbian apart better.
 struct CloseWord {
     const char16_t* word;
     float weights[4];
@@ -525,16 +526,17 @@ struct CloseWord {
 const struct LearnedGroup {
     std::initializer_list<const char16_t*> languages;
     std::span<const CloseWord> words;
+    const float* bias;  // per language, where the sums start: 0 for naive Bayes' tables
 } kLearnedGroups[] = {
-    {{u"hr", u"bs", u"sr", u"sl"}, kSouthSlavicWords},
-    {{u"cs", u"sk"}, kCzechSlovakWords},
-    {{u"da", u"nb", u"sv"}, kScandinavianWords},
-    {{u"es", u"pt", u"ca", u"it"}, kRomanceWords},
-    {{u"id", u"ms"}, kMalayWords},
+    {{u"hr", u"bs", u"sr", u"sl"}, kSouthSlavicWords, kSouthSlavicBias},
+    {{u"cs", u"sk"}, kCzechSlovakWords, kCzechSlovakBias},
+    {{u"da", u"nb", u"sv"}, kScandinavianWords, kScandinavianBias},
+    {{u"es", u"pt", u"ca", u"it"}, kRomanceWords, kRomanceBias},
+    {{u"id", u"ms"}, kMalayWords, kMalayBias},
 };
 
-/// How much likelier (natural log) the learned words must make one language than each other
-/// loaded one of its group. Chosen on paragraphs of catalogues the table left out
+/// How much likelier (natural log) the learned words and bias must make one language than each
+/// other loaded one of its group. Chosen on paragraphs of catalogues the table left out
 /// (make_close_words.py --dev): 0 makes more wrong answers, 3 leaves more to the rules.
 constexpr double kLearnedMargin = 1.0;
 
@@ -555,6 +557,7 @@ QString byLearnedWords(QStringView text, QStringView best, const QStringList& lo
         }
         if (2 * latin < letters) return {};
         double scores[4] = {};
+        for (size_t i = 0; i < group.languages.size(); ++i) scores[i] = group.bias[i];
         forEachWord(text, [&](const QString& word) {
             const std::u16string_view key(reinterpret_cast<const char16_t*>(word.utf16()),
                                           size_t(word.size()));
