@@ -21,7 +21,7 @@ struct DocumentLoadUpdate {
     QString errorMessage;                      // set on the last update when reading failed
 };
 
-/// Reads one document on a thread of the application's pool and hands its updates to the
+/// Reads one document on a thread of its own and hands its updates to the
 /// window's thread as queued calls; the window never waits for it. Destroying it (or stop())
 /// asks the reader to stop and drops whatever it still hands over.
 class DocumentLoad : public QObject {
@@ -39,6 +39,9 @@ public:
 
     /// Asks the reader to stop; no update arrives after this.
     void stop();
+
+    /// Waits up to timeoutMs for every reading thread to finish; false if one did not (tests).
+    static bool waitForReaders(int timeoutMs = 30000);
 
     /// How the reading thread reaches this object (DocumentLoad.cpp).
     struct Channel;

@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
-#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 
@@ -21,6 +20,7 @@
 #include "platform/MessageBoxes.h"
 #include "support/FakeVoice.h"
 #include "text/TextFileCodec.h"
+#include "ui/DocumentLoad.h"
 #include "ui/TextFileDialog.h"
 #include "ui/Unit1.h"
 
@@ -238,7 +238,7 @@ private slots:
         } else {
             form->BitBtn3Click();
         }
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+        QVERIFY(DocumentLoad::waitForReaders(10000));
         QTest::qWait(50);  // the read's result, had it been kept, arrives now
         QCOMPARE(form->Memo1PlainText(), QString());
         QVERIFY(!QApplication::overrideCursor());

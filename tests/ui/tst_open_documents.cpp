@@ -9,7 +9,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 #include <QTreeWidget>
 #include <condition_variable>
 #include <mutex>
@@ -21,6 +20,7 @@
 #include "speech/ClassRegistry.h"
 #include "speech/SpeechLib_TLB.h"
 #include "support/TestSpeechRuntime.h"
+#include "ui/DocumentLoad.h"
 #include "ui/SpeechHighlighter.h"
 #include "ui/TextFileDialog.h"
 #include "ui/Unit1.h"
@@ -293,7 +293,7 @@ private slots:
         // is done with it before it goes.
         const auto readerDone = qScopeGuard([this] {
             form.reset();
-            QThreadPool::globalInstance()->waitForDone();
+            DocumentLoad::waitForReaders();
         });
         reader.pieces = {{"Arrived first.", {{"Arrived first.", 0, 1}}},
                          {"\n\nArrived later.", {{"Arrived later.", 16, 1}}}};
@@ -343,7 +343,7 @@ private slots:
         // is done with it before it goes.
         const auto readerDone = qScopeGuard([this] {
             form.reset();
-            QThreadPool::globalInstance()->waitForDone();
+            DocumentLoad::waitForReaders();
         });
         // Nothing before the first release, when the first piece is not to be shown.
         reader.pieces = {{firstShown ? "Shown." : "", {}}, {"Never shown.", {}}};
@@ -365,7 +365,7 @@ private slots:
         QTRY_VERIFY(reader.stopSeen);
         reader.release();
         reader.release();
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+        QVERIFY(DocumentLoad::waitForReaders(10000));
         QTRY_VERIFY(!QApplication::overrideCursor());
         QCOMPARE(form->Memo1PlainText(), byAnotherOpen ? QString("The other file.") : QString());
         QCOMPARE(loaded.size(), 1);

@@ -183,11 +183,6 @@ private slots:
     }
 
     void documentsAreLearnedOnlyWhenAsked() {
-#ifdef __SANITIZE_THREAD__
-        // Documents are read on Qt's thread pool, whose hand-over ThreadSanitizer cannot see
-        // (the documents' own tests are left out of its run for the same reason).
-        QSKIP("documents are read on Qt's thread pool, opaque to ThreadSanitizer");
-#endif
         auto form = startedWindow();
         auto open = [&](const QString& name, const QByteArray& text) {
             QFile file(folder->filePath(name));
