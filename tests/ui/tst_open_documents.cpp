@@ -69,6 +69,11 @@ struct SteppedReader {
         released.notify_all();
     }
 
+    bool sawStop() {
+        std::lock_guard lock(mutex);
+        return stopSeen;
+    }
+
     DocumentReadResult read(const DocumentReadRequest& request) {
         DocumentReadResult result;
         result.format = DocumentFormat::Markdown;
@@ -362,7 +367,7 @@ private slots:
             form->OpenTextFile(path("other.txt"));
         else
             form->BitBtn3Click();
-        QTRY_VERIFY(reader.stopSeen);
+        QTRY_VERIFY(reader.sawStop());
         reader.release();
         reader.release();
         QVERIFY(DocumentLoad::waitForReaders(10000));
