@@ -67,12 +67,21 @@ public:
             }
         }
         Running& running = threads.emplace_back();
-        running.thread = std::thread([this, &running, work = std::move(work)] {
-            work();
-            std::lock_guard done(mutex);
-            running.finished = true;
-            allDone.notify_all();
-        });
+        try {
+            running.thread = std::thread([this, &running, work = std::move(work)] {
+                try {
+                    work();
+                } catch (...) {
+                    qCritical("Reading a document failed in an unexpected way.");
+                }
+                std::lock_guard done(mutex);
+                running.finished = true;
+                allDone.notify_all();
+            });
+        } catch (...) {
+            threads.pop_back();  // no thread: the window hears why from the exception
+            throw;
+        }
     }
 
     bool waitForDone(std::chrono::milliseconds timeout) {
