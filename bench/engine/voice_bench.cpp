@@ -145,34 +145,53 @@ double pitchChangeHeard(const MonitorRecorder::Recording& recording, Clock::time
                             recording.blocks, mark);
 }
 
-/// The voiced text spoken into memory at a pitch: samples and their rate.
-std::pair<std::vector<int16_t>, int> voicedAtPitch(int32_t pitch) {
-    auto sink = std::make_shared<MemoryAudioSink>();
-    const Ref<ISpeechVoice> voice =
-        queryInterface<ISpeechVoice>(testSpeechRuntime().createVoice(sink));
-    voice->set_Pitch(pitch);
-    voice->Speak(voicedText, SVSFDefault, nullptr);
-    return {sink->samples(), sink->sampleRate()};
+/// The voiced text spoken into memory at pitch 0 and at 100, at one rate: sonic keeps the
+/// length, so the two run side by side, word for word.
+struct VoicedPair {
+    std::vector<int16_t> low, high;
+    int rate = 0;
+};
+VoicedPair voicedAtBothPitches() {
+    const auto spoken = [](int32_t pitch) {
+        auto sink = std::make_shared<MemoryAudioSink>();
+        const Ref<ISpeechVoice> voice =
+            queryInterface<ISpeechVoice>(testSpeechRuntime().createVoice(sink));
+        voice->set_Pitch(pitch);
+        voice->Speak(voicedText, SVSFDefault, nullptr);
+        return std::pair{sink->samples(), sink->sampleRate()};
+    };
+    auto [low, rate] = spoken(0);
+    auto [high, highRate] = spoken(100);
+    if (highRate != rate) {
+        std::fprintf(stderr, "The two pitches came at different rates\n");
+        std::exit(1);
+    }
+    return {std::move(low), std::move(high), rate};
 }
 
-/// What the measure above finds where the change is known to the sample: the text spoken at
-/// pitch 0 up to `at` seconds, then at pitch 100 (the two take the same time, so they join where
-/// the words do), with blocks 2 ms apart. A perfect measure gives 0.
-double pitchMeasureOffset(double at) {
-    const auto [low, rate] = voicedAtPitch(0);
-    const auto [high, highRate] = voicedAtPitch(100);
-    const size_t join = size_t(at * rate);
-    if (highRate != rate || low.size() < join + size_t(rate) || high.size() < join + size_t(rate))
-        return -1;
-    std::vector<int16_t> joined(low.begin(), low.begin() + std::ptrdiff_t(join));
-    joined.insert(joined.end(), high.begin() + std::ptrdiff_t(join),
-                  high.begin() + std::ptrdiff_t(join + size_t(rate) / 2));
-    const std::vector<double> x = toTwelveKHz(joined, rate);
+/// The pitch measure on samples of a memory sink: its 2 ms blocks, stamped as if they
+/// arrived one every 2 ms from a zero start, and the change at `changedAt` seconds.
+double pitchChangeInMemory(const std::vector<int16_t>& samples, int rate, double changedAt) {
+    const std::vector<double> x = toTwelveKHz(samples, rate);
     const Clock::time_point start{};
     std::vector<Clock::time_point> blocks;
     for (size_t b = 0; (b + 1) * 24 <= x.size(); ++b)
         blocks.push_back(start + std::chrono::milliseconds(2 * (b + 1)));
-    return pitchChangeHeard(x, blocks, start + std::chrono::microseconds(int64_t(at * 1000000)));
+    return pitchChangeHeard(x, blocks,
+                            start + std::chrono::microseconds(int64_t(changedAt * 1000000)));
+}
+
+/// What the measure above finds where the change is known to the sample: the text spoken at
+/// pitch 0 up to `at` seconds, then at pitch 100. A perfect measure gives 0.
+double pitchMeasureOffset(const VoicedPair& voiced, double at) {
+    const int rate = voiced.rate;
+    const size_t join = size_t(at * rate);
+    if (voiced.low.size() < join + size_t(rate) || voiced.high.size() < join + size_t(rate))
+        return -1;
+    std::vector<int16_t> joined(voiced.low.begin(), voiced.low.begin() + std::ptrdiff_t(join));
+    joined.insert(joined.end(), voiced.high.begin() + std::ptrdiff_t(join),
+                  voiced.high.begin() + std::ptrdiff_t(join + size_t(rate) / 2));
+    return pitchChangeInMemory(joined, rate, at);
 }
 
 /// Plays a recording through the sound server as an utterance does, and switches to a second
@@ -210,17 +229,15 @@ private:
 struct ServerPart {
     std::vector<double> pitch, silence;
 };
-ServerPart serverPart(MonitorRecorder& monitor, int rounds) {
-    const auto [low, rate] = voicedAtPitch(0);
-    const auto [high, highRate] = voicedAtPitch(100);
+ServerPart serverPart(MonitorRecorder& monitor, int rounds, const VoicedPair& voiced) {
+    const std::vector<int16_t>& low = voiced.low;
     ServerPart part;
-    if (rate != highRate) return part;
     PulseAudioSink sink(std::make_shared<PulseConnection>());
     for (int i = 0; i < 2 * rounds; ++i) {
         const bool toSilence = i % 2 == 1;
         monitor.waitUntilQuiet();
-        SwitchingSource source(low, toSilence ? std::vector<int16_t>(low.size(), 0) : high);
-        const auto output = sink.open(rate, source);
+        SwitchingSource source(low, toSilence ? std::vector<int16_t>(low.size(), 0) : voiced.high);
+        const auto output = sink.open(voiced.rate, source);
         monitor.waitForSound(Clock::now(), 3000ms);
         std::this_thread::sleep_for(700ms + 50ms * (i / 2));
         const auto mark = Clock::now();
@@ -280,9 +297,10 @@ QJsonObject pitchFigures(MonitorRecorder& monitor, int rounds) {
     }
 
     // The same measure where the change is known to the sample, at several places in the text.
+    const VoicedPair voiced = voicedAtBothPitches();
     std::vector<double> pitchOffset;
     for (const double at : {0.7, 0.9, 1.1, 1.3, 1.5}) {
-        const double offset = pitchMeasureOffset(at);
+        const double offset = pitchMeasureOffset(voiced, at);
         if (offset >= 0) pitchOffset.push_back(offset);
     }
 
@@ -303,20 +321,14 @@ QJsonObject pitchFigures(MonitorRecorder& monitor, int rounds) {
         const std::vector<int16_t> all = sink->samples();
         const std::vector<int16_t> part(all.begin(),
                                         all.begin() + std::ptrdiff_t(changed + 22050 / 2));
-        const std::vector<double> x = toTwelveKHz(part, sink->sampleRate());
-        const Clock::time_point start{};
-        std::vector<Clock::time_point> blocks;
-        for (size_t b = 0; (b + 1) * 24 <= x.size(); ++b)
-            blocks.push_back(start + std::chrono::milliseconds(2 * (b + 1)));
-        const double heard = pitchChangeHeard(
-            x, blocks,
-            start + std::chrono::microseconds(int64_t(changed * 1000000 / sink->sampleRate())));
+        const double heard =
+            pitchChangeInMemory(part, sink->sampleRate(), double(changed) / sink->sampleRate());
         if (heard >= 0) pitchInStream.push_back(heard);
     }
 
     // The same switch where the output pulls, through the server, by the pitch measure and by
     // loudness: heard = the switch to silence heard + what the stream adds at the server.
-    const ServerPart server = serverPart(monitor, rounds);
+    const ServerPart server = serverPart(monitor, rounds, voiced);
     const double streamAdds = median(pitchHeard) - median(server.pitch);
     return {
         {"pitch_change_heard_ms", median(server.silence) + streamAdds},

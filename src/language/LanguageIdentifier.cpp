@@ -23,6 +23,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+/// The context of this file's messages in the translations, as lupdate reads it too.
+struct IdentifierMessages {
+    Q_DECLARE_TR_FUNCTIONS(LanguageIdentifier)
+};
+
 /// The tag espeak-ng uses for the language of a fingerprint named like libexttextcat's files
 /// ("de", "sr-Latn", "zh-Hans"): the primary language, lower case, where espeak-ng's differs.
 /// A variety espeak-ng has no voice for, written like a language it has, counts as that
@@ -626,8 +631,7 @@ LanguageIdentifier::LanguageIdentifier(const QStringList& languages) {
     const QDir data(QStringLiteral(PARLEVO_TEXTCAT_DATA));
     const QStringList installed = installedFingerprints(data);
     if (installed.isEmpty()) {
-        error = QCoreApplication::translate(
-                    "LanguageIdentifier",
+        error = IdentifierMessages::tr(
                     "Cannot identify languages: there are no libexttextcat fingerprints in %1.")
                     .arg(QDir::toNativeSeparators(data.path()));
         return;
@@ -639,8 +643,7 @@ LanguageIdentifier::LanguageIdentifier(const QStringList& languages) {
     // the file name and the name the classifier answers with, here the espeak-ng tag.
     QTemporaryFile conf(QDir::temp().filePath(QStringLiteral("parlevo-textcat-XXXXXX.conf")));
     if (!conf.open()) {
-        error = QCoreApplication::translate(
-                    "LanguageIdentifier",
+        error = IdentifierMessages::tr(
                     "Cannot identify languages: the list of fingerprints cannot be written (%1).")
                     .arg(conf.errorString());
         return;
@@ -653,10 +656,8 @@ LanguageIdentifier::LanguageIdentifier(const QStringList& languages) {
         if (!loaded.contains(tag)) loaded.append(tag);
     }
     if (loaded.isEmpty()) {
-        error =
-            QCoreApplication::translate(
-                "LanguageIdentifier", "Cannot identify languages: there is no fingerprint for %1.")
-                .arg(languages.join(QStringLiteral(", ")));
+        error = IdentifierMessages::tr("Cannot identify languages: there is no fingerprint for %1.")
+                    .arg(languages.join(QStringLiteral(", ")));
         return;
     }
     std::sort(loaded.begin(), loaded.end());
@@ -667,8 +668,7 @@ LanguageIdentifier::LanguageIdentifier(const QStringList& languages) {
         if (members >= (group.mayDecideAlone ? 1 : 2)) closeGroups |= 1u << (&group - kCloseGroups);
     }
     if (conf.write(lines) != lines.size() || !conf.flush()) {
-        error = QCoreApplication::translate(
-                    "LanguageIdentifier",
+        error = IdentifierMessages::tr(
                     "Cannot identify languages: the list of fingerprints cannot be written (%1).")
                     .arg(conf.errorString());
         loaded.clear();
@@ -679,8 +679,7 @@ LanguageIdentifier::LanguageIdentifier(const QStringList& languages) {
     handle =
         special_textcat_Init(QFile::encodeName(conf.fileName()).constData(), prefix.constData());
     if (!handle) {
-        error = QCoreApplication::translate(
-                    "LanguageIdentifier",
+        error = IdentifierMessages::tr(
                     "Cannot identify languages: libexttextcat cannot load the fingerprints in %1.")
                     .arg(QDir::toNativeSeparators(data.path()));
         loaded.clear();

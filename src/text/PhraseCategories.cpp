@@ -15,6 +15,11 @@
 
 namespace {
 
+/// The context of this file's messages in the translations, as lupdate reads it too.
+struct CategoryMessages {
+    Q_DECLARE_TR_FUNCTIONS(PhraseCategories)
+};
+
 const QString kSuffix = QStringLiteral(".pctalk");
 // The longest file name Linux file systems take, in bytes.
 constexpr qsizetype kMaxFileNameBytes = 255;
@@ -44,31 +49,23 @@ bool PhraseCategories::isSafeName(const QString& name) {
 
 QString PhraseCategories::problemWith(const QString& name, const QStringList& existing,
                                       const QString& except) {
-    if (name.trimmed().isEmpty())
-        return QCoreApplication::translate("PhraseCategories", "A category needs a name.");
-    if (name.contains(u'/'))
-        return QCoreApplication::translate("PhraseCategories",
-                                           "A category's name cannot hold \"/\".");
+    if (name.trimmed().isEmpty()) return CategoryMessages::tr("A category needs a name.");
+    if (name.contains(u'/')) return CategoryMessages::tr("A category's name cannot hold \"/\".");
     // NUL ends a file name; line breaks and other control characters would make the list
     // of categories unreadable.
     if (std::any_of(name.cbegin(), name.cend(),
                     [](QChar c) { return c.category() == QChar::Other_Control; }))
-        return QCoreApplication::translate(
-            "PhraseCategories", "A category's name cannot hold line breaks or control characters.");
+        return CategoryMessages::tr(
+            "A category's name cannot hold line breaks or control characters.");
     if (name.startsWith(u'.'))
-        return QCoreApplication::translate("PhraseCategories",
-                                           "A category's name cannot begin with \".\".");
+        return CategoryMessages::tr("A category's name cannot begin with \".\".");
     if (fileName(name).toUtf8().size() > kMaxFileNameBytes)
-        return QCoreApplication::translate("PhraseCategories",
-                                           "The name \"%1\" is too long for a file name.")
-            .arg(name);
+        return CategoryMessages::tr("The name \"%1\" is too long for a file name.").arg(name);
     const QString folded = name.toCaseFolded();
     for (const QString& other : existing) {
         if (other == except) continue;
         if (other.toCaseFolded() == folded)
-            return QCoreApplication::translate("PhraseCategories",
-                                               "There is already a category named \"%1\".")
-                .arg(other);
+            return CategoryMessages::tr("There is already a category named \"%1\".").arg(other);
     }
     return {};
 }

@@ -11,6 +11,11 @@
 
 namespace {
 
+/// The context of this file's messages in the translations, as lupdate reads it too.
+struct Pronunciations {
+    Q_DECLARE_TR_FUNCTIONS(Pronunciations)
+};
+
 bool isLanguageTag(const QString& language) {
     static const QRegularExpression tag(QStringLiteral("^[A-Za-z]{2,8}([-_][A-Za-z0-9]{1,8})*$"));
     return language == u"all" || tag.match(language).hasMatch();
@@ -53,8 +58,7 @@ bool unescaped(QStringView field, QString& out, QString& problem) {
         else if (next == u'r')
             out += u'\r';
         else {
-            problem = QCoreApplication::translate("Pronunciations",
-                                                  "a backslash must be followed by \\, t, n or r");
+            problem = Pronunciations::tr("a backslash must be followed by \\, t, n or r");
             return false;
         }
     }
@@ -66,8 +70,7 @@ bool parseLine(QStringView line, PronunciationEntry& entry, QString& problem) {
     const QList<QStringView> fields = line.split(u'\t');
     if (fields.size() < 2 || fields.size() > 4) {
         problem =
-            QCoreApplication::translate(
-                "Pronunciations", "it has %1 fields separated by tabs, where 2 to 4 are expected")
+            Pronunciations::tr("it has %1 fields separated by tabs, where 2 to 4 are expected")
                 .arg(fields.size());
         return false;
     }
@@ -86,8 +89,7 @@ bool parseLine(QStringView line, PronunciationEntry& entry, QString& problem) {
             else if (flag == u"regex")
                 entry.regex = true;
             else if (!flag.isEmpty()) {
-                problem = QCoreApplication::translate("Pronunciations",
-                                                      "\"%1\" is no flag (word, case or regex)")
+                problem = Pronunciations::tr("\"%1\" is no flag (word, case or regex)")
                               .arg(flag.toString());
                 return false;
             }
@@ -105,31 +107,24 @@ bool PronunciationEntry::saysPhonemes() const {
 }
 
 QString PronunciationEntry::problem() const {
-    if (written.isEmpty())
-        return QCoreApplication::translate("Pronunciations", "what is written is empty");
+    if (written.isEmpty()) return Pronunciations::tr("what is written is empty");
     if (written.size() > 10000)
-        return QCoreApplication::translate("Pronunciations",
-                                           "what is written is longer than 10,000 characters");
+        return Pronunciations::tr("what is written is longer than 10,000 characters");
     if (!isLanguageTag(language))
-        return QCoreApplication::translate(
-                   "Pronunciations",
+        return Pronunciations::tr(
                    "\"%1\" is no language (\"all\", or a tag such as \"en\" or \"de-at\")")
             .arg(language);
     if (said.startsWith(u"[[") && !saysPhonemes())
-        return QCoreApplication::translate(
-            "Pronunciations", "phonemes must be written as [[…]] with no \"]]\" inside");
+        return Pronunciations::tr("phonemes must be written as [[…]] with no \"]]\" inside");
     if (regex) {
         const QRegularExpression expression(written);
         if (!expression.isValid())
-            return QCoreApplication::translate(
-                       "Pronunciations",
-                       "the regular expression is not valid: %1 (at character %2)")
+            return Pronunciations::tr("the regular expression is not valid: %1 (at character %2)")
                 .arg(expression.errorString())
                 .arg(expression.patternErrorOffset() + 1);
         // One that matches nothing at all would hide the entries after it where it matches.
         if (expression.match(QString()).hasMatch())
-            return QCoreApplication::translate("Pronunciations",
-                                               "the regular expression matches empty text");
+            return Pronunciations::tr("the regular expression matches empty text");
     }
     return {};
 }
@@ -157,17 +152,16 @@ PronunciationFileContent parse(QByteArrayView bytes, const QString& name) {
         QString problem;
         PronunciationEntry entry;
         if (decoder.hasError())
-            problem = QCoreApplication::translate("Pronunciations", "it is not UTF-8 text");
+            problem = Pronunciations::tr("it is not UTF-8 text");
         else if (line.trimmed().isEmpty() || line.startsWith(u'#'))
             continue;
         else if (parseLine(line, entry, problem)) {
             content.entries.append(std::move(entry));
             continue;
         }
-        content.damagedLines.append(
-            QCoreApplication::translate("Pronunciations", "Line %1 of \"%2\" could not be read: %3")
-                .arg(number)
-                .arg(name, problem));
+        content.damagedLines.append(Pronunciations::tr("Line %1 of \"%2\" could not be read: %3")
+                                        .arg(number)
+                                        .arg(name, problem));
     }
     return content;
 }

@@ -2,14 +2,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <list>
 #include <mutex>
-#include <thread>
 
 #include "documents/DocumentReader.h"
+#include "platform/BackgroundThreads.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Errors.h"
 #include "text/LineBreaks.h"
@@ -45,67 +41,6 @@ bool isPlainText(const QString& path) {
 void readDocument(const QString& path, const QString& password, const DocumentLoad::Reader& reader,
                   std::stop_token stop, const std::shared_ptr<DocumentLoad::Channel>& channel);
 
-/// The threads that read documents, one per load, so a reader slow to notice that it was
-/// stopped never holds up the next file. Plain std::threads, so each hand-over is visible to
-/// ThreadSanitizer; those done are joined as new ones start, the rest when the program ends
-/// (their loads stopped by then, with their window).
-class ReadingThreads {
-public:
-    static ReadingThreads& instance() {
-        static ReadingThreads threads;
-        return threads;
-    }
-
-    void start(std::function<void()> work) {
-        std::lock_guard lock(mutex);
-        for (auto it = threads.begin(); it != threads.end();) {
-            if (it->finished) {
-                it->thread.join();
-                it = threads.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        Running& running = threads.emplace_back();
-        try {
-            running.thread = std::thread([this, &running, work = std::move(work)] {
-                try {
-                    work();
-                } catch (...) {
-                    qCritical("Reading a document failed in an unexpected way.");
-                }
-                std::lock_guard done(mutex);
-                running.finished = true;
-                allDone.notify_all();
-            });
-        } catch (...) {
-            threads.pop_back();  // no thread: the window hears why from the exception
-            throw;
-        }
-    }
-
-    bool waitForDone(std::chrono::milliseconds timeout) {
-        std::unique_lock lock(mutex);
-        return allDone.wait_for(lock, timeout, [this] {
-            return std::all_of(threads.begin(), threads.end(),
-                               [](const Running& running) { return running.finished; });
-        });
-    }
-
-    ~ReadingThreads() {
-        for (Running& running : threads) running.thread.join();
-    }
-
-private:
-    struct Running {
-        std::thread thread;
-        bool finished = false;  // guarded by mutex
-    };
-    std::mutex mutex;
-    std::condition_variable allDone;
-    std::list<Running> threads;  // a list, so each thread's entry stays where it is
-};
-
 }  // namespace
 
 DocumentLoad::DocumentLoad(const QString& path, const QString& password, const Reader& reader,
@@ -115,7 +50,7 @@ DocumentLoad::DocumentLoad(const QString& path, const QString& password, const R
       filePassword(password),
       channel(std::make_shared<Channel>()) {
     channel->receiver = this;
-    ReadingThreads::instance().start(
+    BackgroundThreads::instance().start(
         [path, password, reader, stop = stopSource.get_token(), channel = channel] {
             readDocument(path, password, reader, stop, channel);
         });
@@ -123,10 +58,6 @@ DocumentLoad::DocumentLoad(const QString& path, const QString& password, const R
 
 DocumentLoad::~DocumentLoad() {
     stop();
-}
-
-bool DocumentLoad::waitForReaders(int timeoutMs) {
-    return ReadingThreads::instance().waitForDone(std::chrono::milliseconds(timeoutMs));
 }
 
 void DocumentLoad::stop() {

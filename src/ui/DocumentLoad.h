@@ -40,9 +40,6 @@ public:
     /// Asks the reader to stop; no update arrives after this.
     void stop();
 
-    /// Waits up to timeoutMs for every reading thread to finish; false if one did not (tests).
-    static bool waitForReaders(int timeoutMs = 30000);
-
     /// How the reading thread reaches this object (DocumentLoad.cpp).
     struct Channel;
 

@@ -16,9 +16,9 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
+#include "platform/BackgroundThreads.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/MessageBoxes.h"
 
@@ -373,7 +373,7 @@ void PronunciationDialog::importFile() {
     // Read off this thread: the file may be large.
     QPointer<PronunciationDialog> dialog(this);
     importButton->setEnabled(false);
-    QThreadPool::globalInstance()->start([dialog, path] {
+    BackgroundThreads::instance().start([dialog, path] {
         auto content = std::make_shared<PronunciationFileContent>();
         const QString failure = PronunciationFile::read(path, *content);
         QMetaObject::invokeMethod(
@@ -403,7 +403,7 @@ void PronunciationDialog::exportFile() {
     const QList<PronunciationEntry> all = entries();
     QPointer<PronunciationDialog> dialog(this);
     exportButton->setEnabled(false);
-    QThreadPool::globalInstance()->start([dialog, path, all] {
+    BackgroundThreads::instance().start([dialog, path, all] {
         const QString failure = PronunciationFile::write(path, all);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

@@ -16,11 +16,11 @@
 #include <QUrl>
 
 #include "app/ParlevoApplication.h"
+#include "platform/BackgroundThreads.h"
 #include "platform/Errors.h"
 #include "platform/MessageBoxes.h"
 #include "support/FakeVoice.h"
 #include "text/TextFileCodec.h"
-#include "ui/DocumentLoad.h"
 #include "ui/TextFileDialog.h"
 #include "ui/Unit1.h"
 
@@ -238,7 +238,7 @@ private slots:
         } else {
             form->BitBtn3Click();
         }
-        QVERIFY(DocumentLoad::waitForReaders(10000));
+        QVERIFY(BackgroundThreads::instance().waitForDone(std::chrono::seconds(10)));
         QTest::qWait(50);  // the read's result, had it been kept, arrives now
         QCOMPARE(form->Memo1PlainText(), QString());
         QVERIFY(!QApplication::overrideCursor());

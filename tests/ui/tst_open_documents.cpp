@@ -16,11 +16,11 @@
 #include "app/ParlevoApplication.h"
 #include "documents/DocumentErrors.h"
 #include "documents/DocumentReader.h"
+#include "platform/BackgroundThreads.h"
 #include "platform/MessageBoxes.h"
 #include "speech/ClassRegistry.h"
 #include "speech/SpeechLib_TLB.h"
 #include "support/TestSpeechRuntime.h"
-#include "ui/DocumentLoad.h"
 #include "ui/SpeechHighlighter.h"
 #include "ui/TextFileDialog.h"
 #include "ui/Unit1.h"
@@ -298,7 +298,7 @@ private slots:
         // is done with it before it goes.
         const auto readerDone = qScopeGuard([this] {
             form.reset();
-            DocumentLoad::waitForReaders();
+            BackgroundThreads::instance().waitForDone(std::chrono::seconds(30));
         });
         reader.pieces = {{"Arrived first.", {{"Arrived first.", 0, 1}}},
                          {"\n\nArrived later.", {{"Arrived later.", 16, 1}}}};
@@ -348,7 +348,7 @@ private slots:
         // is done with it before it goes.
         const auto readerDone = qScopeGuard([this] {
             form.reset();
-            DocumentLoad::waitForReaders();
+            BackgroundThreads::instance().waitForDone(std::chrono::seconds(30));
         });
         // Nothing before the first release, when the first piece is not to be shown.
         reader.pieces = {{firstShown ? "Shown." : "", {}}, {"Never shown.", {}}};
@@ -370,7 +370,7 @@ private slots:
         QTRY_VERIFY(reader.sawStop());
         reader.release();
         reader.release();
-        QVERIFY(DocumentLoad::waitForReaders(10000));
+        QVERIFY(BackgroundThreads::instance().waitForDone(std::chrono::seconds(10)));
         QTRY_VERIFY(!QApplication::overrideCursor());
         QCOMPARE(form->Memo1PlainText(), byAnotherOpen ? QString("The other file.") : QString());
         QCOMPARE(loaded.size(), 1);
